@@ -1,0 +1,70 @@
+# Front door of the project: every target installs what is missing first (scripts/install-deps).
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+CMAKE_TEST_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_WERROR=ON
+
+.PHONY: help deps build dist run test test-asan bench fuzz format clean
+
+help:
+	@echo "make run        build, install into dist/ and start the window"
+	@echo "make test       build with -Werror and run every test"
+	@echo "make test-asan  run the unit and widget tests under AddressSanitizer and UBSan"
+	@echo "make bench      build in Release and run the benchmarks"
+	@echo "make fuzz       build the libFuzzer targets with clang and run each for FUZZ_SECONDS"
+	@echo "make format     format the sources with clang-format"
+	@echo "make clean      remove the build folders (dist/ is kept)"
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B build $(CMAKE_TEST_FLAGS) >/dev/null
+	@cmake --build build -j$(JOBS)
+
+dist: build
+	@cmake --install build --prefix dist >/dev/null
+
+run: dist
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+		echo "No display: the window needs a desktop session; for a run without one use dist/tarvex-batch --help."; \
+	elif [ -x dist/tarvex ]; then \
+		cd dist && ./tarvex; \
+	else \
+		echo "The window is not built yet; starting the batch command instead." && dist/tarvex-batch --help; \
+	fi
+
+test: build
+	@cd build && ctest --output-on-failure -j$(JOBS)
+
+test-asan: deps
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+		-DTARVEX_SANITIZE=ON -DTARVEX_WERROR=ON >/dev/null
+	@cmake --build build-asan -j$(JOBS)
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j$(JOBS) -E '^e2e\.'
+
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_BENCH=ON \
+		-DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_UI=ON >/dev/null
+	@cmake --build build-bench -j$(JOBS)
+	@for b in build-bench/bench/tarvex_bench_*; do echo "== $$b"; $$b || exit 1; done
+
+fuzz:
+	@scripts/install-deps --fuzz
+	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTARVEX_FUZZ=ON -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_UI=OFF >/dev/null
+	@cmake --build build-fuzz -j$(JOBS)
+	@for f in build-fuzz/fuzz/fuzz_*; do \
+		echo "== $$f for $(FUZZ_SECONDS) s"; \
+		mkdir -p build-fuzz/corpus/$$(basename $$f); \
+		$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
+			build-fuzz/corpus/$$(basename $$f) fuzz/seeds/$$(basename $$f) || exit 1; \
+	done
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	@rm -rf build build-asan build-bench build-fuzz

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+#include "engine/DistributionResult.h"
+#include "settings/InterfaceStrings.h"
+
+namespace tarvex {
+
+enum class ReportFormat { Text, Html };
+
+// The report of a distribution: plain text or a small HTML page, CR LF line ends, UTF-8.
+class ResultReport {
+public:
+    static QByteArray Build(const DistributionResult& result, ReportFormat format,
+                            const InterfaceStrings& strings,
+                            const QLocale& locale = QLocale::system());
+
+    // Writes the report, replacing any file of that name; throws TarvexError (string 232) when
+    // the file cannot be written, leaving no partial file behind.
+    static void WriteToFile(const QString& path, const DistributionResult& result,
+                            ReportFormat format, const InterfaceStrings& strings,
+                            const QLocale& locale = QLocale::system());
+};
+
+}  // namespace tarvex

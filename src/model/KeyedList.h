@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "model/TarvexError.h"
+#include "settings/StringNumbers.h"
+
+namespace tarvex {
+
+// The ordered, optionally keyed sequence behind clsEntities and clsContainers: members keep the
+// order in which they were appended, positions run from 1 without gaps, and keys are unique
+// without regard to letter case. Lookup by key goes through a hash of the case-folded key.
+// Failures throw TarvexError and leave the list unchanged.
+template <typename T>
+class KeyedList {
+public:
+    using Ptr = std::shared_ptr<T>;
+    using const_iterator = typename std::vector<Ptr>::const_iterator;
+
+    static QString FoldKey(const QString& key) { return key.toCaseFolded(); }
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool IsEmpty() const { return items_.empty(); }
+
+    void Append(Ptr item, const QString& key) {
+        QString folded = key.isEmpty() ? QString() : FoldKey(key);
+        if (!folded.isEmpty() && index_.contains(folded)) {
+            throw TarvexError(str::DuplicateKey, {key});
+        }
+        if (!folded.isEmpty()) {
+            index_.insert(folded, item);
+        }
+        items_.push_back(std::move(item));
+        keys_.push_back(std::move(folded));
+    }
+
+    const Ptr& At(int position) const {
+        CheckPosition(position);
+        return items_[static_cast<size_t>(position - 1)];
+    }
+
+    const Ptr& At(const QString& key) const {
+        const auto it = index_.constFind(FoldKey(key));
+        if (it == index_.constEnd()) {
+            throw TarvexError(str::MissingKey, {key});
+        }
+        return it.value();
+    }
+
+    // The member under a key, or null: for callers that test for presence.
+    Ptr Find(const QString& key) const { return index_.value(FoldKey(key)); }
+
+    bool ContainsKey(const QString& key) const { return index_.contains(FoldKey(key)); }
+
+    void RemoveAt(int position) {
+        CheckPosition(position);
+        EraseAt(static_cast<size_t>(position - 1));
+    }
+
+    void Remove(const QString& key) {
+        const QString folded = FoldKey(key);
+        const auto it = index_.constFind(folded);
+        if (it == index_.constEnd()) {
+            throw TarvexError(str::MissingKey, {key});
+        }
+        // Searching from the back finds recently added members (the usual case) at once.
+        const T* item = it.value().get();
+        const auto found = std::find_if(items_.rbegin(), items_.rend(),
+                                        [item](const Ptr& p) { return p.get() == item; });
+        EraseAt(static_cast<size_t>(std::distance(found, items_.rend()) - 1));
+    }
+
+    void Clear() {
+        items_.clear();
+        keys_.clear();
+        index_.clear();
+    }
+
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+
+private:
+    void CheckPosition(int position) const {
+        if (position < 1 || position > Count()) {
+            throw TarvexError(str::PositionOutOfRange,
+                              {QString::number(position), QString::number(Count())});
+        }
+    }
+
+    void EraseAt(size_t index) {
+        if (!keys_[index].isEmpty()) {
+            index_.remove(keys_[index]);
+        }
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+        keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+
+    std::vector<Ptr> items_;
+    std::vector<QString> keys_;  // case-folded key of each position, empty when it has none
+    QHash<QString, Ptr> index_;
+};
+
+}  // namespace tarvex

@@ -1,0 +1,11 @@
+#include "model/RecordFilePath.h"
+
+#include "settings/ProgramDirectory.h"
+
+namespace tarvex {
+
+QString RecordFilePath::Resolve(const QString& FN) {
+    return FN.contains(u'/') ? FN : ProgramDirectory::FilePath(FN);
+}
+
+}  // namespace tarvex

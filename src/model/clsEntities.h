@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include "model/KeyedList.h"
+#include "model/clsEntity.h"
+
+namespace tarvex {
+
+inline const QString kDefaultEntsFile = QStringLiteral("TarvexEnts.typ");
+
+// An ordered collection of entities, keyed by name without regard to letter case: the tree itself
+// (root first) and every working set. Each member is an entity object of its own; Add and AddEnt
+// always create a new one. Failing operations throw TarvexError and change nothing.
+class clsEntities {
+public:
+    clsEntities() = default;
+    clsEntities(clsEntities&&) noexcept = default;
+    clsEntities& operator=(clsEntities&&) noexcept = default;
+    clsEntities(const clsEntities&) = delete;
+    clsEntities& operator=(const clsEntities&) = delete;
+
+    // Writes the entity record file; throws TarvexError when it cannot, leaving the old file.
+    void SaveToFile(const QString& FN = kDefaultEntsFile) const;
+    // Replaces the members by the file's contents; on failure throws and keeps the members.
+    void LoadFromFile(const QString& RootName, const QString& FN = kDefaultEntsFile);
+
+    double TotalSize() const;
+    void Clear() { members_.Clear(); }
+
+    EntityPtr AddEnt(const clsEntity& Ent);
+    EntityPtr Add(int16_t EntityType, bool HasChildren, EntityPtr ParEnt, const QString& EntityName,
+                  double EntitySize, const QString& sKey = QString());
+
+    // 1-based position.
+    const EntityPtr& Item(int position) const { return members_.At(position); }
+    const EntityPtr& Item(const QString& key) const { return members_.At(key); }
+    // The member under a key, or null when there is none.
+    EntityPtr Find(const QString& key) const { return members_.Find(key); }
+    bool ContainsKey(const QString& key) const { return members_.ContainsKey(key); }
+
+    int Count() const { return members_.Count(); }
+    bool IsEmpty() const { return members_.IsEmpty(); }
+
+    void Remove(int position) { members_.RemoveAt(position); }
+    void Remove(const QString& key) { members_.Remove(key); }
+
+    // A new collection with a copy of every member, in order (copies share the parents).
+    clsEntities Copy() const;
+
+    // Enumeration in position order.
+    auto begin() const { return members_.begin(); }
+    auto end() const { return members_.end(); }
+
+    static QString FoldKey(const QString& key) { return KeyedList<clsEntity>::FoldKey(key); }
+
+private:
+    KeyedList<clsEntity> members_;
+};
+
+}  // namespace tarvex

@@ -1,0 +1,114 @@
+#include "settings/DefaultStrings.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace tarvex {
+
+namespace {
+
+struct Entry {
+    int number;
+    const char* text;
+};
+
+// Sorted by number.
+constexpr Entry kDefaults[] = {
+    {1, " Containers "},
+    {2, " Name "},
+    {3, " Capacity "},
+    {4, " List of containers "},
+    {5, "Add"},
+    {6, "Edit"},
+    {7, "Delete"},
+    {8, " Elements "},
+    {9, " Name "},
+    {10, " Size "},
+    {11, " Type "},
+    {12, " Parent "},
+    {13, "Add"},
+    {14, "Edit"},
+    {15, "Delete"},
+    {16, " Administration "},
+    {17, "Save"},
+    {18, "Load"},
+    {19, "Result"},
+    {20, "Element"},
+    {21, "Group"},
+    {22, "Root"},
+    {23, "Field %s must be not empty."},
+    {24, "Field %s must be not number."},
+    {25, "Input error."},
+    {26, "Name %s is present yet."},
+    {27, "Type must be specified before add."},
+    {28, "Parent must be specified before add."},
+    {29, "There is no selected item."},
+    {30, "It is impossible to edit %s."},
+    {31, "Type select error."},
+    {32, "Group select error."},
+    {33, "There is no containers."},
+    {34, "There is no groups or elements."},
+    {35, "Output file name"},
+    {36, "This process can take a few minutes. Do you want to continue?"},
+    {37, "Container %s"},
+    {38, "Group %s"},
+    {39, "Element %s"},
+    {40, "Total size"},
+    {41, "Free size"},
+    {42, "Empty."},
+    {43, "Not sorted elements"},
+    {44, "The process of tree building from the starting catalogue can take a few minutes. "
+         "Do you want to continue?"},
+    {45, "Sort method"},
+    {100, "About"},
+    {101, "Program"},
+    {102, "Version"},
+    {103, "Status"},
+    {104, "Program language"},
+    {105, "OS"},
+    {106, "Author"},
+
+    {200, "The key %1 is already in the list."},
+    {201, "There is no item with the key %1 in the list."},
+    {202, "Position %1 is outside the list, which has %2 items."},
+
+    {210, "The file %1 cannot be written: %2. The previous file is left as it was."},
+    {211, "The container %1 cannot be saved: its name takes %2 bytes, and a record holds at most "
+          "118. Nothing was written."},
+    {212, "The entry %1 cannot be saved: its name and its parent's name take %2 bytes together, "
+          "and a record holds at most 112. Nothing was written."},
+    {213, "Entry %1 of the list cannot be saved: its name is empty. Nothing was written."},
+    {214, "The file %1 cannot be read: %2."},
+    {215, "The file %1, record %2: the name %3 is present yet."},
+    {216, "The file %1, record %2: the record is incomplete."},
+    {217, "The file %1, record %2: the lengths of its texts run past the end of the record."},
+    {218, "The file %1, record %2: the size is not a finite number."},
+    {219, "The file %1, record %2: the capacity is not a finite number."},
+
+    {230, "There are %1 groups and elements; a distribution can take at most 32767."},
+    {231, "The distribution failed: %1"},
+    {232, "The report cannot be written to %1: %2."},
+
+    {250, "Release"},
+    {251, "Filling %1 (container %2 of %3)"},
+    {252, "Cancel"},
+    {253, "Nothing was loaded; the lists are left as they were."},
+
+    {280, "The starting catalogue %1 does not exist or is not a directory. No tree was built "
+          "from it."},
+    {281, "%1 entries were left out of the tree: %2"},
+    {282, "Building the tree: %1 entries found"},
+};
+
+}  // namespace
+
+QString DefaultStrings::Text(int number) {
+    const auto* it = std::lower_bound(std::begin(kDefaults), std::end(kDefaults), number,
+                                      [](const Entry& e, int n) { return e.number < n; });
+    if (it == std::end(kDefaults) || it->number != number) {
+        return {};
+    }
+    return QString::fromUtf8(it->text);
+}
+
+}  // namespace tarvex

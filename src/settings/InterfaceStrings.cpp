@@ -1,0 +1,29 @@
+#include "settings/InterfaceStrings.h"
+
+#include "settings/CINIFile.h"
+#include "settings/DefaultStrings.h"
+#include "settings/ProgramDirectory.h"
+
+namespace tarvex {
+
+InterfaceStrings::InterfaceStrings(QString lngFileName) : lngFileName_(std::move(lngFileName)) {}
+
+QString InterfaceStrings::StringFromIniFile(int SNum) const {
+    if (!lngFileName_.isEmpty()) {
+        CINIFile ini;
+        ini.setFile(lngFileName_.contains(u'/') ? lngFileName_
+                                                : ProgramDirectory::FilePath(lngFileName_));
+        ini.setSection(QStringLiteral("Strings"));
+        QString value = ini.values(u'S' + QString::number(SNum));
+        if (!value.isEmpty()) {
+            return value;
+        }
+    }
+    return DefaultStrings::Text(SNum);
+}
+
+QString InterfaceStrings::Message(const TarvexError& error) const {
+    return TarvexError::Fill(StringFromIniFile(error.StringNumber()), error.Args());
+}
+
+}  // namespace tarvex

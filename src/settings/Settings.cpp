@@ -1,0 +1,35 @@
+#include "settings/Settings.h"
+
+#include "settings/ProgramDirectory.h"
+
+namespace tarvex {
+
+Settings::Settings() : Settings(ProgramDirectory::FilePath(FileName())) {}
+
+Settings::Settings(const QString& iniPath) {
+    ini_.setFile(iniPath);
+    lngFileName_ = ReadExpanded(QStringLiteral("Language"), QStringLiteral("LngFileName"));
+    cntrsFileName_ = ReadExpanded(QStringLiteral("Files"), QStringLiteral("CntnrsFileName"));
+    entsFileName_ = ReadExpanded(QStringLiteral("Files"), QStringLiteral("EntsFileName"));
+}
+
+QString Settings::StartDir() {
+    ini_.setSection(QStringLiteral("Main"));
+    return ini_.values(QStringLiteral("StartDir"));
+}
+
+QString Settings::ReadExpanded(const QString& section, const QString& key) {
+    ini_.setSection(section);
+    return ExpandPath(ini_.values(key), ProgramDirectory::Path());
+}
+
+QString Settings::ExpandPath(const QString& value, const QString& programDirectory) {
+    static const QString placeholder = QStringLiteral("%tarvexpath%");
+    const qsizetype at = value.indexOf(placeholder, 0, Qt::CaseInsensitive);
+    if (at < 0) {
+        return value;
+    }
+    return programDirectory + value.mid(at + placeholder.size());
+}
+
+}  // namespace tarvex

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include "settings/CINIFile.h"
+
+namespace tarvex {
+
+// The settings file "Tarvex.ini" next to the program, read at start-up and never written: the
+// language file, the two record files and the starting directory of the catalogue scan.
+class Settings {
+public:
+    // Opens the settings file of the program's directory and reads the three file names.
+    Settings();
+    // The same for a settings file elsewhere.
+    explicit Settings(const QString& iniPath);
+
+    const QString& LngFileName() const { return lngFileName_; }
+    const QString& CntrsFileName() const { return cntrsFileName_; }
+    const QString& EntsFileName() const { return entsFileName_; }
+
+    // "Main"/"StartDir" as written, without path expansion.
+    QString StartDir();
+
+    // Replaces the first "%tarvexpath%" (any case) and everything before it by the program's
+    // directory; a value without the placeholder is returned unchanged.
+    static QString ExpandPath(const QString& value, const QString& programDirectory);
+
+    static QString FileName() { return QStringLiteral("Tarvex.ini"); }
+
+private:
+    QString ReadExpanded(const QString& section, const QString& key);
+
+    CINIFile ini_;
+    QString lngFileName_;
+    QString cntrsFileName_;
+    QString entsFileName_;
+};
+
+}  // namespace tarvex

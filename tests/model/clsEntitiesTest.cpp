@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "model/TarvexError.h"
+#include "model/clsEntities.h"
+#include "settings/StringNumbers.h"
+
+namespace tarvex {
+namespace {
+
+QStringList Names(const clsEntities& ents) {
+    QStringList names;
+    for (const EntityPtr& e : ents) {
+        names << e->EntityName();
+    }
+    return names;
+}
+
+clsEntities FourMembers() {
+    clsEntities ents;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        ents.Add(kElementType, false, nullptr, name, 1.0, name);
+    }
+    return ents;
+}
+
+int ErrorNumber(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const TarvexError& e) {
+        return e.StringNumber();
+    }
+    return 0;
+}
+
+TEST(clsEntity, StartsAsAnEmptyRoot) {
+    const clsEntity e;
+    EXPECT_EQ(e.EntityType(), kRootType);
+    EXPECT_FALSE(e.HasChildren());
+    EXPECT_EQ(e.ParEnt(), nullptr);
+    EXPECT_TRUE(e.EntityName().isEmpty());
+    EXPECT_EQ(e.EntitySize(), 0.0);
+}
+
+TEST(clsEntities, TotalSizeCountsEveryKindInOrder) {
+    clsEntities ents;
+    EXPECT_EQ(ents.TotalSize(), 0.0);
+    EntityPtr g = ents.Add(kGroupType, true, nullptr, "G", 10.0, "G");
+    ents.Add(kElementType, false, g, "x", 4.0, "x");
+    ents.Add(kElementType, false, g, "y", 6.0, "y");
+    EXPECT_EQ(ents.TotalSize(), 20.0);
+}
+
+TEST(clsEntities, TotalSizeIsNotLimitedTo32767Members) {
+    clsEntities ents;
+    for (int i = 0; i < 40000; ++i) {
+        ents.Add(kElementType, false, nullptr, QString::number(i), 1.0);
+    }
+    EXPECT_EQ(ents.TotalSize(), 40000.0);
+}
+
+TEST(clsEntities, KeysFoldLettersBeyondAscii) {
+    clsEntities ents;
+    ents.Add(kElementType, false, nullptr, "Ärger", 1.0, "Ärger");
+    EXPECT_EQ(ents.Item("äRGER")->EntityName(), "Ärger");
+    EXPECT_FALSE(ents.ContainsKey("Arger"));
+}
+
+TEST(clsEntities, DuplicateKeyFailsAndChangesNothing) {
+    clsEntities ents;
+    ents.Add(kElementType, false, nullptr, "File.txt", 1.0, "File.txt");
+    EXPECT_EQ(ErrorNumber([&] { ents.Add(kGroupType, false, nullptr, "file.TXT", 2.0, "file.TXT"); }),
+              str::DuplicateKey);
+    EXPECT_EQ(ents.Count(), 1);
+    EXPECT_EQ(ents.Item("FILE.txt")->EntityName(), "File.txt");
+}
+
+TEST(clsEntities, MissingKeyAndBadPositionFail) {
+    clsEntities ents = FourMembers();
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Item of a missing key", [&] { ents.Item("zz"); }, str::MissingKey},
+        {"Remove of a missing key", [&] { ents.Remove("zz"); }, str::MissingKey},
+        {"Item at 0", [&] { ents.Item(0); }, str::PositionOutOfRange},
+        {"Item past the end", [&] { ents.Item(5); }, str::PositionOutOfRange},
+        {"Remove at -1", [&] { ents.Remove(-1); }, str::PositionOutOfRange},
+        {"Remove past the end", [&] { ents.Remove(5); }, str::PositionOutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ErrorNumber(c.action), c.expected);
+        EXPECT_EQ(Names(ents), QStringList({"a", "b", "c", "d"}));
+    }
+}
+
+TEST(clsEntities, MemberWithoutKeyIsReachedByPositionOnly) {
+    clsEntities ents;
+    ents.Add(kElementType, false, nullptr, "a", 1.0, "a");
+    ents.Add(kElementType, false, nullptr, "b", 2.0);
+    EXPECT_EQ(ents.Item(2)->EntityName(), "b");
+    EXPECT_FALSE(ents.ContainsKey("b"));
+    ents.Add(kElementType, false, nullptr, "b", 3.0, "b");  // the key is still free
+    ents.Remove(2);
+    EXPECT_EQ(Names(ents), QStringList({"a", "b"}));
+    EXPECT_EQ(ents.Item("b")->EntitySize(), 3.0);
+}
+
+TEST(clsEntities, RemoveClosesTheGapAndFreesTheKey) {
+    clsEntities ents = FourMembers();
+    ents.Remove(2);
+    EXPECT_EQ(Names(ents), QStringList({"a", "c", "d"}));
+    EXPECT_EQ(ents.Item(2)->EntityName(), "c");
+    EXPECT_EQ(ents.Item(3)->EntityName(), "d");
+    EXPECT_FALSE(ents.ContainsKey("b"));
+    ents.Remove("C");
+    EXPECT_EQ(Names(ents), QStringList({"a", "d"}));
+    ents.Add(kElementType, false, nullptr, "b", 1.0, "b");
+    EXPECT_EQ(Names(ents), QStringList({"a", "d", "b"}));
+}
+
+TEST(clsEntities, ClearEmptiesTheCollectionAndItsKeys) {
+    clsEntities ents = FourMembers();
+    ents.Clear();
+    EXPECT_EQ(ents.Count(), 0);
+    EXPECT_FALSE(ents.ContainsKey("a"));
+}
+
+TEST(clsEntities, AddEntCopiesAndSharesTheParent) {
+    clsEntities tree;
+    EntityPtr root = tree.Add(kRootType, true, nullptr, "Root", 0.0, "Root");
+    EntityPtr a = tree.Add(kElementType, false, root, "a", 5.0, "a");
+    clsEntities set;
+    EntityPtr copy = set.AddEnt(*a);
+    EXPECT_NE(copy, a);
+    EXPECT_EQ(copy->ParEnt(), root);
+    EXPECT_EQ(set.Item("A"), copy);
+    copy->SetEntitySize(9.0);
+    EXPECT_EQ(a->EntitySize(), 5.0);
+}
+
+TEST(clsEntities, ParentOutlivesItsCollection) {
+    EntityPtr child;
+    {
+        clsEntities tree;
+        EntityPtr g = tree.Add(kGroupType, true, nullptr, "G", 0.0, "G");
+        child = tree.Add(kElementType, false, g, "x", 1.0, "x");
+    }
+    ASSERT_NE(child->ParEnt(), nullptr);
+    EXPECT_EQ(child->ParEnt()->EntityName(), "G");
+}
+
+TEST(clsEntities, RenamingKeepsTheOldKey) {
+    clsEntities ents = FourMembers();
+    ents.Item("a")->SetEntityName("z");
+    EXPECT_EQ(ents.Item("a")->EntityName(), "z");
+    EXPECT_FALSE(ents.ContainsKey("z"));
+}
+
+TEST(clsEntities, FindGivesNullForAMissingKey) {
+    const clsEntities ents = FourMembers();
+    EXPECT_EQ(ents.Find("zz"), nullptr);
+    EXPECT_EQ(ents.Find("B")->EntityName(), "b");
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,34 @@
+#include "support/TreeBuilder.h"
+
+namespace tarvex::test {
+
+TreeBuilder::TreeBuilder(const QString& rootName) : rootName_(rootName) {
+    tree_.Add(kRootType, false, nullptr, rootName, 0.0, rootName);
+}
+
+TreeBuilder& TreeBuilder::Element(const QString& name, double size, const QString& parent) {
+    EntityPtr p = ParentOf(parent);
+    tree_.Add(kElementType, false, p, name, size, name);
+    p->SetHasChildren(true);
+    return *this;
+}
+
+TreeBuilder& TreeBuilder::Group(const QString& name, const QString& parent, double size) {
+    EntityPtr p = ParentOf(parent);
+    tree_.Add(kGroupType, false, p, name, size, name);
+    p->SetHasChildren(true);
+    return *this;
+}
+
+TreeBuilder& TreeBuilder::Entity(int16_t type, const QString& name, double size,
+                                 const QString& parent, bool hasChildren) {
+    tree_.Add(type, hasChildren, parent == QStringLiteral("-") ? nullptr : ParentOf(parent), name,
+              size, name);
+    return *this;
+}
+
+EntityPtr TreeBuilder::ParentOf(const QString& parent) const {
+    return tree_.Item(parent.isEmpty() ? rootName_ : parent);
+}
+
+}  // namespace tarvex::test
