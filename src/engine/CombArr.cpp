@@ -12,7 +12,9 @@ void CombArr::SetCombArrSize(int16_t Size) {
     cells_.assign(static_cast<size_t>(Size), 0);
 }
 
-void CombArr::InitCombArr() { std::fill(cells_.begin(), cells_.end(), 0); }
+void CombArr::InitCombArr() {
+    std::fill(cells_.begin(), cells_.end(), 0);
+}
 
 bool CombArr::FillCombArr(int32_t MaxKol, bool& Fl) {
     bool result = true;

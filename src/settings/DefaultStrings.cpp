@@ -57,8 +57,9 @@ constexpr Entry kDefaults[] = {
     {41, "Free size"},
     {42, "Empty."},
     {43, "Not sorted elements"},
-    {44, "The process of tree building from the starting catalogue can take a few minutes. "
-         "Do you want to continue?"},
+    {44,
+     "The process of tree building from the starting catalogue can take a few minutes. "
+     "Do you want to continue?"},
     {45, "Sort method"},
     {100, "About"},
     {101, "Program"},
@@ -73,10 +74,12 @@ constexpr Entry kDefaults[] = {
     {202, "Position %1 is outside the list, which has %2 items."},
 
     {210, "The file %1 cannot be written: %2. The previous file is left as it was."},
-    {211, "The container %1 cannot be saved: its name takes %2 bytes, and a record holds at most "
-          "118. Nothing was written."},
-    {212, "The entry %1 cannot be saved: its name and its parent's name take %2 bytes together, "
-          "and a record holds at most 112. Nothing was written."},
+    {211,
+     "The container %1 cannot be saved: its name takes %2 bytes, and a record holds at most "
+     "118. Nothing was written."},
+    {212,
+     "The entry %1 cannot be saved: its name and its parent's name take %2 bytes together, "
+     "and a record holds at most 112. Nothing was written."},
     {213, "Entry %1 of the list cannot be saved: its name is empty. Nothing was written."},
     {214, "The file %1 cannot be read: %2."},
     {215, "The file %1, record %2: the name %3 is present yet."},
@@ -94,8 +97,9 @@ constexpr Entry kDefaults[] = {
     {252, "Cancel"},
     {253, "Nothing was loaded; the lists are left as they were."},
 
-    {280, "The starting catalogue %1 does not exist or is not a directory. No tree was built "
-          "from it."},
+    {280,
+     "The starting catalogue %1 does not exist or is not a directory. No tree was built "
+     "from it."},
     {281, "%1 entries were left out of the tree: %2"},
     {282, "Building the tree: %1 entries found"},
 };

@@ -68,8 +68,9 @@ TEST(clsEntities, KeysFoldLettersBeyondAscii) {
 TEST(clsEntities, DuplicateKeyFailsAndChangesNothing) {
     clsEntities ents;
     ents.Add(kElementType, false, nullptr, "File.txt", 1.0, "File.txt");
-    EXPECT_EQ(ErrorNumber([&] { ents.Add(kGroupType, false, nullptr, "file.TXT", 2.0, "file.TXT"); }),
-              str::DuplicateKey);
+    EXPECT_EQ(
+        ErrorNumber([&] { ents.Add(kGroupType, false, nullptr, "file.TXT", 2.0, "file.TXT"); }),
+        str::DuplicateKey);
     EXPECT_EQ(ents.Count(), 1);
     EXPECT_EQ(ents.Item("FILE.txt")->EntityName(), "File.txt");
 }
