@@ -81,6 +81,16 @@ enum Number : int {
     RunFailed = 231,
     ReportWriteFailed = 232,
 
+    // Batch command (240-249).
+    BatchCancelled = 240,
+    BatchProgress = 241,
+    BatchUnknownOption = 242,
+    BatchMissingValue = 243,
+    BatchBadValue = 244,
+    BatchUnexpectedArgument = 245,
+    BatchRepeatedOption = 246,
+    BatchStandardOutput = 247,
+
     // Window (250-279).
     AboutStatusValue = 250,
     RunProgress = 251,

@@ -8,34 +8,22 @@
 #include "model/TarvexError.h"
 #include "model/clsContainers.h"
 #include "settings/StringNumbers.h"
-#include "support/TreeBuilder.h"
+#include "support/ReportExamples.h"
 
 namespace tarvex {
 namespace {
 
 QByteArray Lines(std::initializer_list<const char*> lines) {
-    QByteArray out;
-    for (const char* line : lines) {
-        out += line;
-        out += "\r\n";
-    }
-    return out;
+    return test::ReportExamples::Lines(lines);
 }
 
-// Containers Box A (100) and Box B (50); Docs (70) holds a.txt (30) and b.txt (40); c.txt (60)
-// and d.txt (200) lie under the root.
+// Results of the example built by hand, as the two sort methods leave them.
 class ReportExample {
 public:
     ReportExample()
-        : tree_(test::TreeBuilder()
-                    .Group("Docs", {}, 70)
-                    .Element("a.txt", 30, "Docs")
-                    .Element("b.txt", 40, "Docs")
-                    .Element("c.txt", 60)
-                    .Element("d.txt", 200)
-                    .Build()) {
-        boxA_ = containers_.Add("Box A", 100);
-        boxB_ = containers_.Add("Box B", 50);
+        : tree_(test::ReportExamples::Tree()), containers_(test::ReportExamples::Containers()) {
+        boxA_ = containers_.Item(1);
+        boxB_ = containers_.Item(2);
     }
 
     CntnrResult Placed(const ContainerPtr& container, const QStringList& names) const {
@@ -85,68 +73,16 @@ const QLocale kC(QLocale::C);
 
 TEST(ResultReport, TextOfTheFirstSortMethodExample) {
     const ReportExample example;
-    const QByteArray expected = Lines({
-        R"r(Container "Box A (100)":)r",
-        R"r(1. Element "b.txt (40)".)r",
-        R"r(2. Element "c.txt (60)".)r",
-        "Total size: 100.",
-        "Free size: 0.",
-        "",
-        "*** *** ***",
-        "",
-        R"r(Container "Box B (50)":)r",
-        R"r(1. Element "a.txt (30)".)r",
-        "Total size: 30.",
-        "Free size: 20.",
-        "",
-        "*** *** ***",
-        "",
-        "Not sorted elements:",
-        R"r(1. Element "d.txt (200)".)r",
-        "Total size: 200.",
-        "",
-        "*** *** ***",
-        "",
-    });
-    EXPECT_EQ(ResultReport::Build(example.FirstMethod(), ReportFormat::Text, InterfaceStrings(), kC),
-              expected);
+    EXPECT_EQ(
+        ResultReport::Build(example.FirstMethod(), ReportFormat::Text, InterfaceStrings(), kC),
+        test::ReportExamples::FirstMethodText());
 }
 
 TEST(ResultReport, HtmlOfTheSecondSortMethodExample) {
     const ReportExample example;
-    const QByteArray expected = Lines({
-        "<HTML>",
-        "  <HEAD>",
-        "    <TITLE>Result</TITLE>",
-        "  </HEAD>",
-        R"r(  <BODY BGCOLOR="#0000ff">)r",
-        R"r(    <FONT COLOR="#ffffff"><B>)r",
-        R"r(Container "Box A (100)":<BR>)r",
-        R"r(1. Group "Docs (70)".<BR>)r",
-        "Total size: 70.<BR>",
-        "Free size: 30.<BR>",
-        "<BR>",
-        "*** *** ***<BR>",
-        "<BR>",
-        R"r(Container "Box B (50)":<BR>)r",
-        "Empty.<BR>",
-        "<BR>",
-        "*** *** ***<BR>",
-        "<BR>",
-        "Not sorted elements:<BR>",
-        R"r(1. Element "c.txt (60)".<BR>)r",
-        R"r(2. Element "d.txt (200)".<BR>)r",
-        "Total size: 260.<BR>",
-        "<BR>",
-        "*** *** ***<BR>",
-        "<BR>",
-        "    </B></FONT>",
-        "  </BODY>",
-        "</HTML>",
-    });
     EXPECT_EQ(
         ResultReport::Build(example.SecondMethod(), ReportFormat::Html, InterfaceStrings(), kC),
-        expected);
+        test::ReportExamples::SecondMethodHtml());
 }
 
 // A language file in its own temporary directory.
@@ -181,24 +117,31 @@ TEST(ResultReport, EdgeCasesOfTheLines) {
              r.ResultTable.push_back(example.Placed(example.BoxA(), {}));
              return r;
          },
-         {}, kC, Lines({R"r(Container "Box A (100)":)r", "Empty.", "", "*** *** ***", ""})},
+         {},
+         kC,
+         Lines({R"r(Container "Box A (100)":)r", "Empty.", "", "*** *** ***", ""})},
         {"nothing left over",
          [&] { return DistributionResult(); },
-         {}, kC, Lines({"Not sorted elements:", "Empty.", "", "*** *** ***", ""})},
+         {},
+         kC,
+         Lines({"Not sorted elements:", "Empty.", "", "*** *** ***", ""})},
         {"only groups left over",
          [&] {
              DistributionResult r;
              example.Leave(r, {"Docs"});
              return r;
          },
-         {}, kC, Lines({"Not sorted elements:", "Total size: 0.", ""})},
+         {},
+         kC,
+         Lines({"Not sorted elements:", "Total size: 0.", ""})},
         {"a group before two elements",
          [&] {
              DistributionResult r;
              example.Leave(r, {"Docs", "a.txt", "b.txt"});
              return r;
          },
-         {}, kC,
+         {},
+         kC,
          Lines({"Not sorted elements:", R"r(2. Element "a.txt (30)".)r",
                 R"r(3. Element "b.txt (40)".)r", "Total size: 70."})},
         {"container label without placeholder",
@@ -221,7 +164,8 @@ TEST(ResultReport, EdgeCasesOfTheLines) {
              r.Unsorted.Add(kElementType, false, nullptr, "x", 12.5, "x");
              return r;
          },
-         {}, QLocale(QLocale::German, QLocale::Germany),
+         {},
+         QLocale(QLocale::German, QLocale::Germany),
          Lines({R"r(1. Element "x (12,5)".)r", "Total size: 12,5."})},
         {"decimal point",
          [&] {
@@ -229,7 +173,9 @@ TEST(ResultReport, EdgeCasesOfTheLines) {
              r.Unsorted.Add(kElementType, false, nullptr, "x", 12.5, "x");
              return r;
          },
-         {}, QLocale(QLocale::English, QLocale::UnitedStates), Lines({"Total size: 12.5."})},
+         {},
+         QLocale(QLocale::English, QLocale::UnitedStates),
+         Lines({"Total size: 12.5."})},
         {"other types get no line but use up a position",
          [&] {
              DistributionResult r;
@@ -242,9 +188,10 @@ TEST(ResultReport, EdgeCasesOfTheLines) {
              r.ResultTable.push_back(std::move(placed));
              return r;
          },
-         {}, kC,
-         Lines({R"r(Container "Box A (100)":)r", R"r(3. Element "c.txt (60)".)r",
-                "Total size: 70.", "Free size: 30."})},
+         {},
+         kC,
+         Lines({R"r(Container "Box A (100)":)r", R"r(3. Element "c.txt (60)".)r", "Total size: 70.",
+                "Free size: 30."})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,18 +223,18 @@ TEST(ResultReport, HtmlEscapesNamesAndTextKeepsThemVerbatim) {
     r.Unsorted.Add(kElementType, false, nullptr, "a<b>c", 3, "a");
 
     const QByteArray html = ResultReport::Build(r, ReportFormat::Html, InterfaceStrings(), kC);
-    EXPECT_TRUE(html.contains(
-        Lines({R"r(Container "&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt; (10)":<BR>)r",
-               R"r(1. Element "&lt;script&gt;x&lt;/script&gt; (1)".<BR>)r",
-               R"r(2. Group "Tom &amp; &quot;Jerry&quot; (2)".<BR>)r"})))
+    EXPECT_TRUE(
+        html.contains(Lines({R"r(Container "&lt;b&gt;&quot;A&amp;B&quot;&lt;/b&gt; (10)":<BR>)r",
+                             R"r(1. Element "&lt;script&gt;x&lt;/script&gt; (1)".<BR>)r",
+                             R"r(2. Group "Tom &amp; &quot;Jerry&quot; (2)".<BR>)r"})))
         << html.toStdString();
     EXPECT_TRUE(html.contains(Lines({R"r(1. Element "a&lt;b&gt;c (3)".<BR>)r"})));
     EXPECT_FALSE(html.contains("<script>"));
 
     const QByteArray text = ResultReport::Build(r, ReportFormat::Text, InterfaceStrings(), kC);
-    EXPECT_TRUE(text.contains(Lines({R"r(Container "<b>"A&B"</b> (10)":)r",
-                                     R"r(1. Element "<script>x</script> (1)".)r",
-                                     R"r(2. Group "Tom & "Jerry" (2)".)r"})))
+    EXPECT_TRUE(text.contains(
+        Lines({R"r(Container "<b>"A&B"</b> (10)":)r", R"r(1. Element "<script>x</script> (1)".)r",
+               R"r(2. Group "Tom & "Jerry" (2)".)r"})))
         << text.toStdString();
 }
 
@@ -295,7 +242,9 @@ TEST(ResultReport, NamesAreWrittenAsUtf8) {
     DistributionResult r;
     r.Unsorted.Add(kElementType, false, nullptr, QStringLiteral("Größe €"), 1, "g");
     const QByteArray report = ResultReport::Build(r, ReportFormat::Text, InterfaceStrings(), kC);
-    EXPECT_TRUE(report.contains("1. Element \"Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac (1)\"."));
+    EXPECT_TRUE(
+        report.contains("1. Element \"Gr\xc3\xb6\xc3\x9f"
+                        "e \xe2\x82\xac (1)\"."));
 }
 
 TEST(ResultReport, WriteToFileReplacesAnExistingFile) {
@@ -307,8 +256,8 @@ TEST(ResultReport, WriteToFileReplacesAnExistingFile) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
     }
-    ResultReport::WriteToFile(path, example.SecondMethod(), ReportFormat::Html,
-                              InterfaceStrings(), kC);
+    ResultReport::WriteToFile(path, example.SecondMethod(), ReportFormat::Html, InterfaceStrings(),
+                              kC);
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), ResultReport::Build(example.SecondMethod(), ReportFormat::Html,
