@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 
 #include "batch/ConsoleProgress.h"
 #include "batch/InterruptFlag.h"
@@ -79,11 +80,8 @@ QString BatchCommand::Refusal() const {
 std::optional<DistributionResult> BatchCommand::Distribute() const {
     ConsoleProgress progress = ConsoleProgress::ForStandardError(strings_);
     InterruptFlag::Install();
-    std::optional<DistributionResult> result =
-        DistributionRun::Run(containers_, entities_, options_.sortMethod,
-                             strings_.StringFromIniFile(str::Root), std::ref(progress));
-    progress.Finish();
-    return result;
+    return DistributionRun::Run(containers_, entities_, options_.sortMethod,
+                                strings_.StringFromIniFile(str::Root), std::ref(progress));
 }
 
 void BatchCommand::WriteReport(const DistributionResult& result) const {
@@ -92,7 +90,8 @@ void BatchCommand::WriteReport(const DistributionResult& result) const {
         return;
     }
     const QByteArray bytes = ResultReport::Build(result, options_.format, strings_);
-    const size_t written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out_);
+    const size_t written =
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out_);
     if (written != static_cast<size_t>(bytes.size()) || std::fflush(out_) != 0) {
         throw TarvexError(str::ReportWriteFailed,
                           {strings_.StringFromIniFile(str::BatchStandardOutput),

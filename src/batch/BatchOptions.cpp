@@ -24,8 +24,8 @@ public:
             return false;
         }
         const QString& argument = arguments_.at(index_++);
-        const qsizetype equals = argument.startsWith(QStringLiteral("--")) ? argument.indexOf(u'=')
-                                                                             : -1;
+        const qsizetype equals =
+            argument.startsWith(QStringLiteral("--")) ? argument.indexOf(u'=') : -1;
         name_ = equals < 0 ? argument : argument.left(equals);
         inlineValue_ = equals < 0 ? std::optional<QString>() : argument.mid(equals + 1);
         return true;
@@ -54,7 +54,9 @@ private:
     std::optional<QString> inlineValue_;
 };
 
-QString AbsoluteFile(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
+QString AbsoluteFile(const QString& file) {
+    return QFileInfo(file).absoluteFilePath();
+}
 
 int SortMethodValue(const QString& name, const QString& value) {
     if (value == QStringLiteral("1") || value == QStringLiteral("2")) {

@@ -36,8 +36,7 @@ ConsoleProgress::ConsoleProgress(std::FILE* stream, bool terminal, int width,
 
 ConsoleProgress ConsoleProgress::ForStandardError(const InterfaceStrings& strings) {
     const bool terminal = isatty(STDERR_FILENO) == 1;
-    return ConsoleProgress(stderr, terminal, terminal ? TerminalWidth(STDERR_FILENO) : 0,
-                           strings);
+    return ConsoleProgress(stderr, terminal, terminal ? TerminalWidth(STDERR_FILENO) : 0, strings);
 }
 
 bool ConsoleProgress::operator()(const RunProgress& progress) {

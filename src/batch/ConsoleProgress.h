@@ -21,13 +21,18 @@ public:
     ConsoleProgress(std::FILE* stream, bool terminal, int width, const InterfaceStrings& strings,
                     std::chrono::milliseconds delay = std::chrono::milliseconds(500));
 
+    ~ConsoleProgress() { Finish(); }
+    ConsoleProgress(const ConsoleProgress&) = delete;
+    ConsoleProgress& operator=(const ConsoleProgress&) = delete;
+
     // Standard error, when it is a terminal, with the terminal's width.
     static ConsoleProgress ForStandardError(const InterfaceStrings& strings);
 
     // The run's progress callback.
     bool operator()(const RunProgress& progress);
 
-    // Removes the line if one was drawn.
+    // Removes the line if one was drawn; the destructor does it too, so that a failing run
+    // leaves no half line in front of its message.
     void Finish();
 
     QString LineText(const RunProgress& progress) const;

@@ -8,7 +8,9 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-extern "C" void OnInterrupt(int) { interrupted = 1; }
+extern "C" void OnInterrupt(int) {
+    interrupted = 1;
+}
 
 }  // namespace
 
@@ -20,8 +22,12 @@ void InterruptFlag::Install() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-bool InterruptFlag::IsSet() { return interrupted != 0; }
+bool InterruptFlag::IsSet() {
+    return interrupted != 0;
+}
 
-void InterruptFlag::Reset() { interrupted = 0; }
+void InterruptFlag::Reset() {
+    interrupted = 0;
+}
 
 }  // namespace tarvex

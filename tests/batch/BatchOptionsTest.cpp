@@ -22,8 +22,8 @@ TEST(BatchOptions, NoArgumentsRunWithTheDefaults) {
 
 TEST(BatchOptions, ReadsEveryOptionInBothSpellings) {
     const QStringList spellings[] = {
-        {"--containers", "/l/c.typ", "--entities", "/l/e.typ", "--language", "/l/x.lng",
-         "--method", "2", "--format", "html", "--output", "/r/out.htm"},
+        {"--containers", "/l/c.typ", "--entities", "/l/e.typ", "--language", "/l/x.lng", "--method",
+         "2", "--format", "html", "--output", "/r/out.htm"},
         {"--output=/r/out.htm", "--format=html", "--method=2", "--language=/l/x.lng",
          "--entities=/l/e.typ", "--containers=/l/c.typ"},
     };
@@ -41,9 +41,8 @@ TEST(BatchOptions, ReadsEveryOptionInBothSpellings) {
 }
 
 TEST(BatchOptions, RelativeFilesAreTakenFromTheCurrentDirectory) {
-    const BatchOptions o = BatchOptions::Parse(
-        {"--containers", "c.typ", "--entities", "sub/e.typ", "--language", "../x.lng",
-         "--output", "out.txt"});
+    const BatchOptions o = BatchOptions::Parse({"--containers", "c.typ", "--entities", "sub/e.typ",
+                                                "--language", "../x.lng", "--output", "out.txt"});
     const QDir current = QDir::current();
     EXPECT_EQ(o.containersFile, current.absoluteFilePath("c.typ"));
     EXPECT_EQ(o.entitiesFile, current.absoluteFilePath("sub/e.typ"));

@@ -99,8 +99,8 @@ TEST_F(BatchProgram, SecondMethodWritesTheHtmlExampleToAFile) {
 
 TEST_F(BatchProgram, RelativeFilesAreTakenFromTheWorkingDirectory) {
     SaveExample();
-    const Outcome o = Run({"--containers", "c.typ", "--entities", "e.typ", "--output", "r.txt"},
-                          dir_.path());
+    const Outcome o =
+        Run({"--containers", "c.typ", "--entities", "e.typ", "--output", "r.txt"}, dir_.path());
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_EQ(Read("r.txt"), test::ReportExamples::FirstMethodText());
 }
@@ -117,8 +117,7 @@ TEST_F(BatchProgram, DefaultsComeFromTheSettingsFileNextToTheProgram) {
     Write("lists/short.lng", "[Strings]\r\nS40=Sum\r\n");
     const Outcome o = Run({}, {}, program);
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out,
-              test::ReportExamples::FirstMethodText().replace("Total size", "Sum"));
+    EXPECT_EQ(o.out, test::ReportExamples::FirstMethodText().replace("Total size", "Sum"));
 }
 
 TEST_F(BatchProgram, WithoutSettingsTheDefaultRecordFilesNextToTheProgramAreRead) {
@@ -136,7 +135,7 @@ TEST_F(BatchProgram, TheRootTakesTheNameOfTheLanguageFile) {
     const Outcome o = Run(ExampleFiles() + QStringList{"--language", Path("de.lng")});
     EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, test::ReportExamples::FirstMethodText().replace("Not sorted elements",
-                                                                      "Nicht verteilt"));
+                                                                     "Nicht verteilt"));
 }
 
 TEST_F(BatchProgram, RefusalsAndErrorsGoToStandardErrorWithTheirStatus) {
@@ -164,18 +163,27 @@ TEST_F(BatchProgram, RefusalsAndErrorsGoToStandardErrorWithTheirStatus) {
     const QString c = Path("c.typ");
     const QString e = Path("e.typ");
     const Case cases[] = {
-        {"no containers", {"--containers", Path("none.typ"), "--entities", e}, 1,
+        {"no containers",
+         {"--containers", Path("none.typ"), "--entities", e},
+         1,
          "There is no containers."},
-        {"only the root", {"--containers", c, "--entities", Path("root.typ")}, 1,
+        {"only the root",
+         {"--containers", c, "--entities", Path("root.typ")},
+         1,
          "There is no groups or elements."},
-        {"unreadable file", {"--containers", Path("folder.typ"), "--entities", e}, 1,
+        {"unreadable file",
+         {"--containers", Path("folder.typ"), "--entities", e},
+         1,
          Path("folder.typ")},
-        {"corrupt file", {"--containers", c, "--entities", Path("short.typ")}, 1,
+        {"corrupt file",
+         {"--containers", c, "--entities", Path("short.typ")},
+         1,
          Path("short.typ")},
-        {"too many candidates", {"--containers", c, "--entities", Path("many.typ")}, 1,
-         "32768"},
-        {"unwritable output", {"--containers", c, "--entities", e, "--output", Path("no/r.txt")},
-         1, "The report cannot be written to " + Path("no/r.txt")},
+        {"too many candidates", {"--containers", c, "--entities", Path("many.typ")}, 1, "32768"},
+        {"unwritable output",
+         {"--containers", c, "--entities", e, "--output", Path("no/r.txt")},
+         1,
+         "The report cannot be written to " + Path("no/r.txt")},
         {"bad option", {"--bogus"}, 2, "Unknown option --bogus."},
         {"bad method", {"--method", "3"}, 2, "The option --method does not take the value 3"},
         {"missing value", {"--format"}, 2, "The option --format needs a value."},
