@@ -80,6 +80,7 @@ enum Number : int {
     TooManyCandidates = 230,
     RunFailed = 231,
     ReportWriteFailed = 232,
+    TreeCycle = 233,
 
     // Window (250-279).
     AboutStatusValue = 250,
