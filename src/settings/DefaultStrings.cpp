@@ -99,6 +99,7 @@ constexpr Entry kDefaults[] = {
     {230, "There are %1 groups and elements; a distribution can take at most 32767."},
     {231, "The distribution failed: %1"},
     {232, "The report cannot be written to %1: %2."},
+    {233, "The entity %1 lies below itself: the parents of the tree form a cycle."},
 
     {240, "Cancelled. No report was written."},
     {241, "Container %1 of %2, %3: %4%"},

@@ -82,6 +82,7 @@ enum Number : int {
     TooManyCandidates = 230,
     RunFailed = 231,
     ReportWriteFailed = 232,
+    TreeCycle = 233,
 
     // Batch command (240-249).
     BatchCancelled = 240,
