@@ -63,10 +63,15 @@ QString ConsoleProgress::LineText(const RunProgress& progress) const {
 
 void ConsoleProgress::Draw(const QString& line) {
     const QString shown = line.left(std::max(width_ - 1, 1));
+    if (drawnLength_ > 0 && shown == drawn_) {
+        sinceDraw_.start();
+        return;
+    }
     const QString padding(std::max<qsizetype>(drawnLength_ - shown.size(), 0), u' ');
     std::fputs((u'\r' + shown + padding).toUtf8().constData(), stream_);
     std::fflush(stream_);
     drawnLength_ = std::max(drawnLength_, shown.size());
+    drawn_ = shown;
     sinceDraw_.start();
 }
 

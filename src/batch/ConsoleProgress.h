@@ -47,7 +47,8 @@ private:
     std::chrono::milliseconds delay_;
     QElapsedTimer sinceStart_;
     QElapsedTimer sinceDraw_;
-    qsizetype drawnLength_ = 0;
+    QString drawn_;              // the text on the line now
+    qsizetype drawnLength_ = 0;  // the longest text drawn since the line was last wiped
 };
 
 }  // namespace tarvex

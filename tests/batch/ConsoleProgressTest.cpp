@@ -35,10 +35,11 @@ private:
 
 const RunProgress kHalfway{2, 3, QStringLiteral("Box A"), 0.429};
 
-TEST(ConsoleProgress, DrawsOneLineAndWipesItAtTheEnd) {
+TEST(ConsoleProgress, DrawsAChangedLineOnlyAndWipesItAtTheEnd) {
     MemoryStream out;
     const InterfaceStrings strings;
     ConsoleProgress progress(out.Stream(), true, 80, strings, std::chrono::milliseconds(0));
+    EXPECT_TRUE(progress(kHalfway));
     EXPECT_TRUE(progress(kHalfway));
     const QByteArray line = "Container 2 of 3, Box A: 42%";
     EXPECT_EQ(out.Contents(), "\r" + line);
