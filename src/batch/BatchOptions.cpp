@@ -155,8 +155,8 @@ Options:
                       "LngFileName" in section "Language" of Tarvex.ini, else English.
                       Example: --language Deutsch.lng
   --method 1|2        Sort method. 1 (default) searches every combination for each
-                      container; 2 stops a container's search at the first best fit whose
-                      free space is at most the smallest candidate's size.
+                      container; 2 stops a container's search as soon as a better fit
+                      leaves no more free space than the smallest candidate's size.
                       Example: --method 2
   --format text|html  Report format, default text.
                       Example: --format html

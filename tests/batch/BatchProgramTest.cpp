@@ -199,6 +199,17 @@ TEST_F(BatchProgram, RefusalsAndErrorsGoToStandardErrorWithTheirStatus) {
     EXPECT_FALSE(QFile::exists(Path("no")));
 }
 
+TEST_F(BatchProgram, AFullStandardOutputIsAnError) {
+    SaveExample();
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(TARVEX_BATCH_PATH), ExampleFiles());
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        "The report cannot be written to standard output: "));
+}
+
 TEST_F(BatchProgram, HelpAndVersionGoToStandardOutput) {
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
