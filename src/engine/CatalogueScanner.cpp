@@ -52,9 +52,10 @@ Listing ListDirectory(const QByteArray& path) {
             if (fstatat(fd, e->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
                 continue;
             }
-            type = S_ISDIR(own.st_mode) ? DT_DIR : S_ISLNK(own.st_mode) ? DT_LNK
-                                                  : S_ISREG(own.st_mode) ? DT_REG
-                                                                         : DT_FIFO;
+            type = S_ISDIR(own.st_mode)   ? DT_DIR
+                   : S_ISLNK(own.st_mode) ? DT_LNK
+                   : S_ISREG(own.st_mode) ? DT_REG
+                                          : DT_FIFO;
         }
         if (type == DT_DIR) {
             if (name[0] != '.') {

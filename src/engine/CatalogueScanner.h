@@ -11,16 +11,16 @@ namespace tarvex {
 
 // One entry found by a catalogue scan, in the order the tree receives it.
 struct ScanEntry {
-    QString name;       // full path; a directory's ends with "/"
+    QString name;  // full path; a directory's ends with "/"
     bool isGroup = false;
-    int64_t size = 0;   // a file's length in bytes; 0 for a directory
-    QString parent;     // name of the directory it was found in; empty for the start directory
+    int64_t size = 0;  // a file's length in bytes; 0 for a directory
+    QString parent;    // name of the directory it was found in; empty for the start directory
 };
 
 struct ScanOutcome {
     std::vector<ScanEntry> entries;
-    int leftOut = 0;             // entries that could not be read or collide with another's key
-    QStringList leftOutExamples; // the first few of them
+    int leftOut = 0;              // entries that could not be read or collide with another's key
+    QStringList leftOutExamples;  // the first few of them
     bool cancelled = false;
 };
 

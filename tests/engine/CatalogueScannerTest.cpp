@@ -31,7 +31,9 @@ protected:
     QStringList Describe(const ScanOutcome& outcome) const {
         QStringList rows;
         const QString base = tmp_.path() + u'/';
-        auto rel = [&](QString s) { return s.startsWith(base) ? u"D/"_qs + s.mid(base.size()) : s; };
+        auto rel = [&](QString s) {
+            return s.startsWith(base) ? u"D/"_qs + s.mid(base.size()) : s;
+        };
         for (const ScanEntry& e : outcome.entries) {
             rows << QStringLiteral("%1|%2|%3|%4")
                         .arg(rel(e.name), e.isGroup ? u"g"_qs : u"e"_qs)
@@ -81,8 +83,12 @@ TEST_F(CatalogueScannerTest, KeepsHiddenFilesAndLeavesOutWhatIsNotAFileOrADirect
     File(u".hidden"_qs, 7);
     File(u".secret/inside"_qs, 1);
     File(u"target/t"_qs, 2);
-    ASSERT_EQ(symlink(Path(u"target"_qs).toUtf8().constData(), Path(u"dirlink"_qs).toUtf8().constData()), 0);
-    ASSERT_EQ(symlink(Path(u".hidden"_qs).toUtf8().constData(), Path(u"filelink"_qs).toUtf8().constData()), 0);
+    ASSERT_EQ(
+        symlink(Path(u"target"_qs).toUtf8().constData(), Path(u"dirlink"_qs).toUtf8().constData()),
+        0);
+    ASSERT_EQ(symlink(Path(u".hidden"_qs).toUtf8().constData(),
+                      Path(u"filelink"_qs).toUtf8().constData()),
+              0);
     ASSERT_EQ(symlink("/nonexistent/x", Path(u"broken"_qs).toUtf8().constData()), 0);
     ASSERT_EQ(mkfifo(Path(u"fifo"_qs).toUtf8().constData(), 0600), 0);
     const ScanOutcome outcome = Scan();
@@ -109,8 +115,7 @@ TEST_F(CatalogueScannerTest, LeavesOutNamesThatDifferOnlyInCase) {
                                      u"D/Sub/x|e|3|D/Sub/"_qs,
                                  }));
     EXPECT_EQ(outcome.leftOut, 2);
-    EXPECT_EQ(outcome.leftOutExamples,
-              QStringList({Path(u"a.txt"_qs), Path(u"sub/"_qs)}));
+    EXPECT_EQ(outcome.leftOutExamples, QStringList({Path(u"a.txt"_qs), Path(u"sub/"_qs)}));
 }
 
 TEST_F(CatalogueScannerTest, EmptyStartDirectoryGivesOneGroupAndATrailingSlashIsAdded) {
