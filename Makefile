@@ -49,7 +49,10 @@ bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_BENCH=ON \
 		-DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_UI=ON >/dev/null
 	@cmake --build build-bench -j$(JOBS)
-	@for b in build-bench/bench/tarvex_bench_*; do echo "== $$b"; $$b || exit 1; done
+	@for b in build-bench/bench/tarvex_bench_*; do \
+		[ -f $$b ] && [ -x $$b ] || continue; \
+		echo "== $$b"; $$b || exit 1; \
+	done
 
 fuzz:
 	@scripts/install-deps --fuzz
@@ -57,6 +60,7 @@ fuzz:
 		-DTARVEX_FUZZ=ON -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_UI=OFF >/dev/null
 	@cmake --build build-fuzz -j$(JOBS)
 	@for f in build-fuzz/fuzz/fuzz_*; do \
+		[ -f $$f ] && [ -x $$f ] || continue; \
 		echo "== $$f for $(FUZZ_SECONDS) s"; \
 		mkdir -p build-fuzz/corpus/$$(basename $$f); \
 		$$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \

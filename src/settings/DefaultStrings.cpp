@@ -75,18 +75,26 @@ constexpr Entry kDefaults[] = {
 
     {210, "The file %1 cannot be written: %2. The previous file is left as it was."},
     {211,
-     "The container %1 cannot be saved: its name takes %2 bytes, and a record holds at most "
-     "118. Nothing was written."},
+     "The container \"%1\" at position %3 cannot be saved: its name takes %2 bytes, and a "
+     "record holds at most 118. Nothing was written."},
     {212,
-     "The entry %1 cannot be saved: its name and its parent's name take %2 bytes together, "
-     "and a record holds at most 112. Nothing was written."},
-    {213, "Entry %1 of the list cannot be saved: its name is empty. Nothing was written."},
+     "The entry \"%1\" cannot be saved: its name and its parent's name take %2 bytes "
+     "together, and a record holds at most 112. Nothing was written."},
+    {213,
+     "The entry at position %1 of the list cannot be saved: its name is empty. Nothing was "
+     "written."},
     {214, "The file %1 cannot be read: %2."},
-    {215, "The file %1, record %2: the name %3 is present yet."},
+    {215, "The file %1, record %2: the name \"%3\" is present yet."},
     {216, "The file %1, record %2: the record is incomplete."},
     {217, "The file %1, record %2: the lengths of its texts run past the end of the record."},
     {218, "The file %1, record %2: the size is not a finite number."},
     {219, "The file %1, record %2: the capacity is not a finite number."},
+    {220,
+     "The entry \"%1\" cannot be saved: its size is not a finite number. Nothing was "
+     "written."},
+    {221,
+     "The container \"%1\" at position %2 cannot be saved: its capacity is not a finite "
+     "number. Nothing was written."},
 
     {230, "There are %1 groups and elements; a distribution can take at most 32767."},
     {231, "The distribution failed: %1"},

@@ -75,6 +75,8 @@ enum Number : int {
     LoadLengthsOverrun = 217,
     LoadSizeNotFinite = 218,
     LoadCapacityNotFinite = 219,
+    SizeNotStorable = 220,
+    CapacityNotStorable = 221,
 
     // Distribution run and report (230-249).
     TooManyCandidates = 230,

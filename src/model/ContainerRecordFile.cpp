@@ -1,0 +1,84 @@
+#include "model/ContainerRecordFile.h"
+
+#include <cmath>
+
+#include "model/RecordFileIO.h"
+#include "model/RecordFilePath.h"
+#include "model/RecordReader.h"
+#include "model/RecordWriter.h"
+#include "settings/NumberText.h"
+#include "settings/StringNumbers.h"
+
+namespace tarvex {
+
+namespace {
+
+QString PositionText(int position) {
+    return NumberText::Format(static_cast<double>(position));
+}
+
+QByteArray EncodeRecord(const clsContainer& container, int position) {
+    const QByteArray name = container.ContainerName().toLocal8Bit();
+    if (name.isEmpty()) {
+        throw TarvexError(str::EmptyNameNotStorable, {PositionText(position)});
+    }
+    if (name.size() > ContainerRecordFile::kMaxNameBytes) {
+        throw TarvexError(
+            str::ContainerNameTooLong,
+            {container.ContainerName(), NumberText::Format(static_cast<double>(name.size())),
+             PositionText(position)});
+    }
+    if (!std::isfinite(container.ContainerCapacity())) {
+        throw TarvexError(str::CapacityNotStorable,
+                          {container.ContainerName(), PositionText(position)});
+    }
+    RecordWriter record;
+    record.Double(container.ContainerCapacity());
+    record.Text(name);
+    return record.Bytes();
+}
+
+}  // namespace
+
+QByteArray ContainerRecordFile::Encode(const clsContainers& list) {
+    QByteArray bytes;
+    bytes.reserve(RecordFileIO::kRecordSize * list.Count());
+    int position = 0;
+    for (const ContainerPtr& container : list) {
+        bytes += EncodeRecord(*container, ++position);
+    }
+    return bytes;
+}
+
+clsContainers ContainerRecordFile::Decode(const QByteArray& bytes, const QString& path) {
+    clsContainers list;
+    for (qsizetype k = 1;; ++k) {
+        const auto record = RecordFileIO::RecordAt(bytes, path, k);
+        if (!record) {
+            break;
+        }
+        RecordReader reader(*record, path, k);
+        const double capacity = reader.Double();
+        const QString name = reader.Text();
+        if (name.isEmpty()) {
+            break;
+        }
+        if (!std::isfinite(capacity)) {
+            throw RecordFileIO::RecordError(str::LoadCapacityNotFinite, path, k);
+        }
+        list.Add(name, capacity);
+    }
+    return list;
+}
+
+void clsContainers::SaveToFile(const QString& FN) const {
+    const QByteArray bytes = ContainerRecordFile::Encode(*this);
+    RecordFileIO::Write(RecordFilePath::Resolve(FN), bytes);
+}
+
+void clsContainers::LoadFromFile(const QString& FN) {
+    const QString path = RecordFilePath::Resolve(FN);
+    *this = ContainerRecordFile::Decode(RecordFileIO::ReadOrCreate(path), path);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "model/clsContainers.h"
+
+namespace tarvex {
+
+// The bytes of the container record file. One 128-byte record per container, in list order:
+// the capacity as a little-endian double, then the name as a 2-byte byte count and its bytes in
+// the local 8-bit encoding (UTF-8), then zero bytes. A record with an empty name ends the list.
+class ContainerRecordFile {
+public:
+    static constexpr qsizetype kMaxNameBytes = 118;
+
+    // The whole file for a list. Throws TarvexError, before anything is written, for the first
+    // container that a record cannot hold.
+    static QByteArray Encode(const clsContainers& list);
+
+    // The list that a file's bytes hold; path names the file in errors. Throws TarvexError for the
+    // first record that cannot be read.
+    static clsContainers Decode(const QByteArray& bytes, const QString& path);
+};
+
+}  // namespace tarvex
