@@ -174,9 +174,15 @@ TEST_F(MainSaveLoad, FileNamesComeFromTheSettings) {
 }
 
 struct BrokenFile {
+    const char* name;
     const char* fileName;  // the file that cannot be read
+    const char* record;    // where it breaks
     QByteArray (*contents)(const QByteArray& good);
 };
+
+void PrintTo(const BrokenFile& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MainFailedLoad : public MainSaveLoadLists,
                        public ::testing::WithParamInterface<BrokenFile> {};
@@ -192,26 +198,33 @@ TEST_P(MainFailedLoad, NamesFileAndRecordInOneMessageAndChangesNothing) {
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     const QString text = dialogs_.Messages()[0].text;
     EXPECT_TRUE(text.contains(broken)) << text.toStdString();
-    EXPECT_TRUE(text.contains("record 2")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(GetParam().record))) << text.toStdString();
     EXPECT_TRUE(text.endsWith("Nothing was loaded; the lists are left as they were."));
     EXPECT_EQ(Take(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BrokenFiles, MainFailedLoad,
-    ::testing::Values(BrokenFile{"TarvexCntnrs.typ",
+    ::testing::Values(BrokenFile{"RecordCutShort", "TarvexCntnrs.typ", ", record 2:",
                                  [](const QByteArray& good) { return good.left(128 + 50); }},
-                      BrokenFile{"TarvexEnts.typ", [](const QByteArray&) {
+                      BrokenFile{"NamePresentTwice", "TarvexEnts.typ", ", record 3:",
+                                 [](const QByteArray&) {
                                      return EntityRecord("Root", kRootType, true, "0") +
                                             EntityRecord("x", kElementType, false, "Root") +
                                             EntityRecord("X", kElementType, false, "Root");
-                                 }}));
+                                 }}),
+    [](const ::testing::TestParamInfo<BrokenFile>& p) { return std::string(p.param.name); });
 
 struct FailedSave {
+    const char* name;
     const char* settings;
     const char* missing;  // the file that cannot be written
     const char* kept;     // the other file, which keeps its old contents
 };
+
+void PrintTo(const FailedSave& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MainFailedSave : public MainFixture, public ::testing::WithParamInterface<FailedSave> {};
 
@@ -230,10 +243,13 @@ TEST_P(MainFailedSave, ShowsOneMessageAndLeavesBothOldFiles) {
 INSTANTIATE_TEST_SUITE_P(
     UnwritableFiles, MainFailedSave,
     ::testing::Values(
-        FailedSave{"[Files]\nCntnrsFileName=%tarvexpath%/none/c.typ\nEntsFileName=e.typ\n",
+        FailedSave{"Containers",
+                   "[Files]\nCntnrsFileName=%tarvexpath%/none/c.typ\nEntsFileName=e.typ\n",
                    "none/c.typ", "e.typ"},
-        FailedSave{"[Files]\nCntnrsFileName=c.typ\nEntsFileName=%tarvexpath%/none/e.typ\n",
-                   "none/e.typ", "c.typ"}));
+        FailedSave{"Entities",
+                   "[Files]\nCntnrsFileName=c.typ\nEntsFileName=%tarvexpath%/none/e.typ\n",
+                   "none/e.typ", "c.typ"}),
+    [](const ::testing::TestParamInfo<FailedSave>& p) { return std::string(p.param.name); });
 
 TEST_F(MainSaveLoad, AFailedSaveOfTheEntitiesRemovesAContainersFileItCreated) {
     WriteFile("Tarvex.ini", "[Files]\nEntsFileName=%tarvexpath%/none/e.typ\n");
