@@ -1,4 +1,5 @@
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QSysInfo>
 #include <QTest>
@@ -46,7 +47,8 @@ TEST_F(MainKeys, SortMethodKeysSetListsChangedOnlyWhenTheMethodChanges) {
     ClickResult();
     ASSERT_FALSE(State().ListsChanged);
     for (const KeyStep& step : kSortMethodSteps) {
-        SCOPED_TRACE(std::string(step.target) + " " + QTest::toString(step.key));
+        SCOPED_TRACE(std::string(step.target) + " " +
+                     QKeySequence(step.key | step.modifiers).toString().toStdString());
         const size_t before = dialogs_.Messages().size();
         QTest::keyClick(Find<QWidget>(step.target), step.key, step.modifiers);
         EXPECT_EQ(State().SortMethod, step.sortMethod);

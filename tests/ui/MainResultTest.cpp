@@ -123,7 +123,7 @@ TEST_F(MainResult, TheRunUsesTheSortMethodInForce) {
     Start();
     LoadLists(ExampleContainers(), ExampleTree());
     for (const Case& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        SCOPED_TRACE(static_cast<int>(c.key));
         QTest::keyClick(Find<QWidget>("TV1"), c.key, Qt::ControlModifier);
         dialogs_.AnswerQuestion(true);
         dialogs_.AnswerSaveFile(std::nullopt);
