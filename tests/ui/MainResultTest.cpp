@@ -180,6 +180,25 @@ TEST_F(MainResult, AReportThatCannotBeWrittenIsToldAndNotOpened) {
     EXPECT_FALSE(State().ListsChanged);
 }
 
+TEST_F(MainResult, ARunThatCannotBeMadeIsToldAndChangesNothing) {
+    Start();
+    TreeBuilder tree;
+    for (int i = 1; i <= 32768; ++i) {
+        tree.Element(QStringLiteral("e%1").arg(i), 1);
+    }
+    LoadLists(ExampleContainers(), tree.Build());
+    dialogs_.AnswerQuestion(true);
+    ClickResult();
+    ASSERT_EQ(dialogs_.Messages().size(), 1u);
+    EXPECT_EQ(dialogs_.Messages()[0].text,
+              "There are 32768 groups and elements; a distribution can take at most 32767.");
+    EXPECT_TRUE(dialogs_.SaveRequests().empty());
+    EXPECT_TRUE(State().Result.ResultTable.empty());
+    EXPECT_TRUE(State().ListsChanged);
+    EXPECT_TRUE(main_->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(MainResult, ALongRunShowsProgressAndCancelEndsItAsNoWould) {
     Start();
     LoadEndlessRun();
