@@ -5,7 +5,7 @@
 
 namespace tarvex {
 
-// Rebuilds the tree view from Ents. For now it shows the root node alone.
+// Empties the tree view and shows the root node, selected; the other entities get no nodes yet.
 void Main::FillTree() {
     TV1->clear();
     const QString rootName = Text(str::Root);
