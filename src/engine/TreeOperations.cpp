@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <unordered_set>
 #include <vector>
 
 #include "model/TarvexError.h"
@@ -12,11 +13,8 @@ namespace tarvex {
 
 namespace {
 
-// Deeper than any real tree; only a parent chain that runs into itself gets there.
-constexpr int kMaxDepth = 5000;
-
-TarvexError CycleError() {
-    return TarvexError(str::RunFailed, {QStringLiteral("the tree contains a cycle")});
+TarvexError CycleError(const QString& name) {
+    return TarvexError(str::TreeCycle, {name});
 }
 
 // The members of a collection grouped by the exact name of their parent, each group in
@@ -51,55 +49,114 @@ void AppendUnlessPresent(clsEntities& result, const clsEntity& e) {
     result.AddEnt(e);
 }
 
-void CollectDescendants(const clsEntity& parent, const ChildIndex& index, clsEntities& result,
-                        int depth) {
-    if (depth > kMaxDepth) {
-        throw CycleError();
-    }
-    const auto& direct = index.Of(parent.EntityName());
-    for (const clsEntity* c : direct) {
-        AppendUnlessPresent(result, *c);
-    }
-    for (const clsEntity* c : direct) {
-        if (c->HasChildren()) {
-            CollectDescendants(*c, index, result, depth + 1);
+// The descendants in the order of the recursive definition: the direct children, then for each
+// flagged child in turn its own descendants. Walked with an explicit stack so that deep trees
+// cannot exhaust the call stack. Descending again into a name that is being expanded would
+// repeat the same walk for ever, so that is reported as a cycle.
+void CollectDescendants(const clsEntity& parent, const ChildIndex& index, clsEntities& result) {
+    struct Frame {
+        const std::vector<const clsEntity*>* children;
+        size_t next;
+        QString name;
+    };
+    QSet<QString> expanding{parent.EntityName()};
+    std::vector<Frame> stack;
+    const auto expand = [&](const QString& name) {
+        const auto& direct = index.Of(name);
+        for (const clsEntity* c : direct) {
+            AppendUnlessPresent(result, *c);
         }
+        stack.push_back({&direct, 0, name});
+    };
+    expand(parent.EntityName());
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        while (top.next < top.children->size() && !(*top.children)[top.next]->HasChildren()) {
+            ++top.next;
+        }
+        if (top.next == top.children->size()) {
+            expanding.remove(top.name);
+            stack.pop_back();
+            continue;
+        }
+        const clsEntity* child = (*top.children)[top.next++];
+        if (expanding.contains(child->EntityName())) {
+            throw CycleError(child->EntityName());
+        }
+        expanding.insert(child->EntityName());
+        expand(child->EntityName());
     }
 }
 
-// Sizes of groups as CalcTotalSizes computes them, each group computed once per call: within
-// one call a group's size depends only on element sizes and flags, which the call never writes.
+// Sizes of groups as CalcTotalSizes computes them, each member group of the tree computed once
+// per call: within one call a group's size depends only on the sizes of non-groups and on flags,
+// which the call never writes. Walked with an explicit stack, children before their group.
 class GroupSizer {
 public:
     explicit GroupSizer(clsEntities& tree) : tree_(tree), index_(tree) {}
 
-    void Compute(const clsEntity& group, int depth = 0) {
-        if (depth > kMaxDepth) {
-            throw CycleError();
-        }
-        const EntityPtr& target = tree_.Item(group.EntityName());
-        target->SetEntitySize(0.0);
-        if (!group.HasChildren()) {
-            return;
-        }
-        const auto& children = index_.Of(group.EntityName());
-        for (const clsEntity* c : children) {
-            if (c->IsGroup() && !done_.contains(c)) {
-                Compute(*c, depth + 1);
+    void Compute(const clsEntity& group) {
+        Start(group);
+        while (!stack_.empty()) {
+            Frame& top = stack_.back();
+            const auto& children = index_.Of(top.group->EntityName());
+            while (top.next < children.size() && !NeedsComputing(*children[top.next])) {
+                ++top.next;
             }
+            if (top.next < children.size()) {
+                Start(*children[top.next++]);
+                continue;
+            }
+            double total = 0.0;
+            for (const clsEntity* c : children) {
+                total += c->EntitySize();
+            }
+            Finish(top, total);
         }
-        double total = 0.0;
-        for (const clsEntity* c : children) {
-            total += c->EntitySize();
-        }
-        target->SetEntitySize(total);
-        done_.insert(target.get());
     }
 
 private:
+    struct Frame {
+        const clsEntity* group;
+        clsEntity* target;
+        size_t next;
+    };
+
+    bool NeedsComputing(const clsEntity& c) const { return c.IsGroup() && !done_.contains(&c); }
+
+    void Start(const clsEntity& group) {
+        if (inProgress_.contains(group.EntityName())) {
+            throw CycleError(group.EntityName());
+        }
+        clsEntity* target = tree_.Item(group.EntityName()).get();
+        target->SetEntitySize(0.0);
+        Frame frame{&group, target, 0};
+        if (!group.HasChildren()) {
+            Finish(frame, 0.0, false);
+            return;
+        }
+        inProgress_.insert(group.EntityName());
+        stack_.push_back(frame);
+    }
+
+    void Finish(const Frame& frame, double total, bool onStack = true) {
+        frame.target->SetEntitySize(total);
+        // A group handed in from outside the tree may carry another flag than the tree's
+        // member, so only the tree's own members count as done.
+        if (frame.target == frame.group) {
+            done_.insert(frame.target);
+        }
+        if (onStack) {
+            inProgress_.remove(frame.group->EntityName());
+            stack_.pop_back();
+        }
+    }
+
     clsEntities& tree_;
     ChildIndex index_;
     QSet<const clsEntity*> done_;
+    QSet<QString> inProgress_;
+    std::vector<Frame> stack_;
 };
 
 }  // namespace
@@ -174,9 +231,10 @@ clsEntities AllEntParents(const clsEntity& ChildEnt, const clsEntities& HomeEnts
         throw TarvexError(str::MissingKey, {ChildEnt.EntityName()});
     }
     clsEntities result;
+    std::unordered_set<const clsEntity*> seen{found};
     for (EntityPtr p = found->ParEnt(); p; p = p->ParEnt()) {
-        if (result.Count() > kMaxDepth) {
-            throw CycleError();
+        if (!seen.insert(p.get()).second) {
+            throw CycleError(p->EntityName());
         }
         result.AddEnt(*p);
     }
@@ -185,7 +243,7 @@ clsEntities AllEntParents(const clsEntity& ChildEnt, const clsEntities& HomeEnts
 
 clsEntities AllEntChildren(const clsEntity& ParentEnt, const clsEntities& HomeEnts) {
     clsEntities result;
-    CollectDescendants(ParentEnt, ChildIndex(HomeEnts), result, 0);
+    CollectDescendants(ParentEnt, ChildIndex(HomeEnts), result);
     return result;
 }
 

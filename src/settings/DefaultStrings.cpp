@@ -99,6 +99,16 @@ constexpr Entry kDefaults[] = {
     {230, "There are %1 groups and elements; a distribution can take at most 32767."},
     {231, "The distribution failed: %1"},
     {232, "The report cannot be written to %1: %2."},
+    {233, "The entity %1 lies below itself: the parents of the tree form a cycle."},
+
+    {240, "Cancelled. No report was written."},
+    {241, "Container %1 of %2, %3: %4%"},
+    {242, "Unknown option %1."},
+    {243, "The option %1 needs a value."},
+    {244, "The option %1 does not take the value %2; it takes %3."},
+    {245, "Unexpected argument %1."},
+    {246, "The option %1 is given more than once."},
+    {247, "standard output"},
 
     {250, "Release"},
     {251, "Filling %1 (container %2 of %3)"},

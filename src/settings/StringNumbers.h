@@ -82,6 +82,17 @@ enum Number : int {
     TooManyCandidates = 230,
     RunFailed = 231,
     ReportWriteFailed = 232,
+    TreeCycle = 233,
+
+    // Batch command (240-249).
+    BatchCancelled = 240,
+    BatchProgress = 241,
+    BatchUnknownOption = 242,
+    BatchMissingValue = 243,
+    BatchBadValue = 244,
+    BatchUnexpectedArgument = 245,
+    BatchRepeatedOption = 246,
+    BatchStandardOutput = 247,
 
     // Window (250-279).
     AboutStatusValue = 250,

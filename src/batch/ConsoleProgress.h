@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/DistributionRun.h"
+#include "settings/InterfaceStrings.h"
+
+namespace tarvex {
+
+// The one-line progress indicator of the batch command on a terminal: shown once a run has
+// lasted a moment, redrawn in place at most ten times a second and wiped by Finish. It is also
+// where Ctrl+C reaches the run: the callback asks the run to stop once InterruptFlag is set.
+class ConsoleProgress {
+public:
+    // Shows nothing unless `terminal`; lines are cut to `width` - 1 characters so that they
+    // never wrap.
+    ConsoleProgress(std::FILE* stream, bool terminal, int width, const InterfaceStrings& strings,
+                    std::chrono::milliseconds delay = std::chrono::milliseconds(500));
+
+    ~ConsoleProgress() { Finish(); }
+    ConsoleProgress(const ConsoleProgress&) = delete;
+    ConsoleProgress& operator=(const ConsoleProgress&) = delete;
+
+    // Standard error, when it is a terminal, with the terminal's width.
+    static ConsoleProgress ForStandardError(const InterfaceStrings& strings);
+
+    // The run's progress callback.
+    bool operator()(const RunProgress& progress);
+
+    // Removes the line if one was drawn; the destructor does it too, so that a failing run
+    // leaves no half line in front of its message.
+    void Finish();
+
+    QString LineText(const RunProgress& progress) const;
+
+private:
+    void Draw(const QString& line);
+
+    std::FILE* stream_;
+    bool terminal_;
+    int width_;
+    const InterfaceStrings& strings_;
+    std::chrono::milliseconds delay_;
+    QElapsedTimer sinceStart_;
+    QElapsedTimer sinceDraw_;
+    QString drawn_;              // the text on the line now
+    qsizetype drawnLength_ = 0;  // the longest text drawn since the line was last wiped
+};
+
+}  // namespace tarvex

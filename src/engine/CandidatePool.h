@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+#include "model/clsEntities.h"
+
+namespace tarvex {
+
+// The candidates of a run: every entity but the root, in tree order, from which each container's
+// choice and its relatives are withdrawn. Positions are those of the first list and stay fixed;
+// withdrawn candidates are only marked, so a withdrawal costs about the size of what it takes.
+class CandidatePool {
+public:
+    // Copies the tree and takes out the root by its name as a key; throws TarvexError when the
+    // tree holds two names that are the same key or no member under the root's name.
+    CandidatePool(const clsEntities& Ents, const QString& RootName);
+
+    int InitialCount() const { return static_cast<int>(entities_.size()); }
+    const std::vector<EntityPtr>& Entities() const { return entities_; }
+    const EntityPtr& Entity(int position) const { return entities_[Index(position)]; }
+    bool IsCandidate(int position) const { return alive_[Index(position)] != 0; }
+
+    // Positions of the candidates still in the list, in order.
+    std::vector<int> Remaining() const;
+
+    // Takes the placed candidates (positions in order) out of the list together with every
+    // candidate below a placed group, their ancestors and everything below those. Throws
+    // TarvexError when a name to withdraw is no longer a candidate.
+    void Withdraw(const std::vector<int>& placed);
+
+    // Copies of the remaining candidates, in order.
+    clsEntities RemainingEntities() const;
+
+private:
+    static size_t Index(int i) { return static_cast<size_t>(i); }
+
+    // The remaining candidates below the entity at a position, in the order of the recursive
+    // definition: direct children first, then each flagged child's own descendants in turn.
+    std::vector<int> DescendantsOf(int position);
+    void Take(int position);
+
+    QString rootName_;
+    std::vector<EntityPtr> entities_;
+    std::vector<char> alive_;
+    QHash<QString, int> positionOf_;                // by exact name
+    QHash<QString, std::vector<int>> childrenOf_;   // by the exact name of the parent
+    std::vector<unsigned> seen_;                    // stamp per position, for one walk
+    unsigned stamp_ = 0;
+};
+
+}  // namespace tarvex

@@ -1,0 +1,203 @@
+#include "engine/DistributionRun.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numeric>
+
+#include "engine/CandidatePool.h"
+#include "engine/CandidateRelations.h"
+#include "engine/ContainerSearch.h"
+#include "engine/ProgressGate.h"
+#include "engine/TreeOperations.h"
+#include "model/TarvexError.h"
+#include "settings/NumberText.h"
+#include "settings/StringNumbers.h"
+
+namespace tarvex {
+
+namespace {
+
+// The combination counter is sized by a signed 16-bit count.
+constexpr int kMaxCandidates = 32767;
+
+// The containers in processing order: a selection sort with exchange, largest capacity first.
+// Among equal capacities the first found stays the maximum, and the exchanges can reorder them.
+std::vector<CntnrResult> AddCntnrsInRes(const clsContainers& Cntnrs) {
+    std::vector<CntnrResult> table(static_cast<size_t>(Cntnrs.Count()));
+    for (size_t i = 0; i < table.size(); ++i) {
+        table[i].Cntnr = Cntnrs.Item(static_cast<int>(i) + 1);
+    }
+    for (size_t i = 0; i + 1 < table.size(); ++i) {
+        size_t max = i;
+        for (size_t j = i; j < table.size(); ++j) {
+            if (table[j].Cntnr->ContainerCapacity() > table[max].Cntnr->ContainerCapacity()) {
+                max = j;
+            }
+        }
+        std::swap(table[i], table[max]);
+    }
+    return table;
+}
+
+// The smallest candidate in list order among the remaining ones; the first of equal ones.
+size_t SmallestOf(const std::vector<double>& sizes, const std::vector<char>& taken) {
+    size_t smallest = sizes.size();
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (taken[i] == 0 && (smallest == sizes.size() || sizes[i] < sizes[smallest])) {
+            smallest = i;
+        }
+    }
+    return smallest;
+}
+
+// How many of the smallest candidates fit together into the largest container. Taking them in
+// a stable ascending order is the same as picking the first smallest one again and again, except
+// when a size is not a number, which no order ranks; then they are picked one by one.
+int32_t ComputeMaxKol(const std::vector<double>& sizes, double largestCapacity) {
+    std::vector<size_t> order(sizes.size());
+    const bool ordered = std::none_of(sizes.begin(), sizes.end(), [](double s) {
+        return std::isnan(s);
+    });
+    if (ordered) {
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&sizes](size_t a, size_t b) { return sizes[a] < sizes[b]; });
+    } else {
+        std::vector<char> taken(sizes.size(), 0);
+        for (size_t& next : order) {
+            next = SmallestOf(sizes, taken);
+            taken[next] = 1;
+        }
+    }
+    int32_t maxKol = 0;
+    double picked = 0.0;
+    for (size_t i : order) {
+        picked += sizes[i];
+        if (largestCapacity - picked < 0) {
+            break;
+        }
+        ++maxKol;
+    }
+    return maxKol;
+}
+
+double MinCandSizeOf(const std::vector<double>& sizes) {
+    double smallest = sizes.empty() ? 0.0 : sizes.front();
+    for (double s : sizes) {
+        if (s <= smallest) {
+            smallest = s;
+        }
+    }
+    return smallest;
+}
+
+std::vector<double> SizesAt(const CandidatePool& pool, const std::vector<int>& positions) {
+    std::vector<double> sizes;
+    sizes.reserve(positions.size());
+    for (int p : positions) {
+        sizes.push_back(pool.Entity(p)->EntitySize());
+    }
+    return sizes;
+}
+
+// The relations of the remaining candidates, in their positions within the remaining list.
+void AddRelations(SearchProblem& problem, const CandidateRelations& relations,
+                  const std::vector<int>& positions, int initialCount) {
+    std::vector<int> current(static_cast<size_t>(initialCount), -1);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        current[static_cast<size_t>(positions[i])] = static_cast<int>(i);
+    }
+    const auto remap = [&current](const std::vector<int>& initial) {
+        std::vector<int> mapped;
+        for (int p : initial) {
+            if (current[static_cast<size_t>(p)] >= 0) {
+                mapped.push_back(current[static_cast<size_t>(p)]);
+            }
+        }
+        return mapped;
+    };
+    problem.ownersBefore.resize(positions.size());
+    problem.ancestorsAfter.resize(positions.size());
+    if (relations.Unrelated()) {
+        return;
+    }
+    for (size_t i = 0; i < positions.size(); ++i) {
+        problem.ownersBefore[i] = remap(relations.OwnersBefore(positions[i]));
+        problem.ancestorsAfter[i] = remap(relations.AncestorsAfter(positions[i]));
+    }
+}
+
+void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateRelations& relations,
+                   int32_t maxKol, int SortMethod, ProgressGate& gate) {
+    const std::vector<int> positions = pool.Remaining();
+    SearchProblem problem;
+    problem.sizes = SizesAt(pool, positions);
+    AddRelations(problem, relations, positions, pool.InitialCount());
+    problem.capacity = record.Cntnr->ContainerCapacity();
+    problem.maxKol = maxKol;
+    problem.stopAtSmallest = SortMethod == 2;
+    problem.minCandSize = MinCandSizeOf(problem.sizes);
+
+    std::vector<int> placed;
+    for (int i : ContainerSearch::Run(problem, gate)) {
+        placed.push_back(positions[static_cast<size_t>(i)]);
+        record.CntnrEnts.AddEnt(*pool.Entity(placed.back()));
+    }
+    gate.Report(1.0);
+    record.UsedSize = EntsSize(record.CntnrEnts);
+    record.FreeSize = problem.capacity - record.UsedSize;
+    pool.Withdraw(placed);
+}
+
+DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& Ents,
+                              int SortMethod, const QString& RootName,
+                              const ProgressCallback& progress) {
+    CandidateRelations::RefuseCycles(Ents);
+    CandidatePool pool(Ents, RootName);
+    if (pool.InitialCount() > kMaxCandidates) {
+        throw TarvexError(str::TooManyCandidates,
+                          {NumberText::Format(static_cast<double>(pool.InitialCount()))});
+    }
+    const CandidateRelations relations(Ents, pool.Entities());
+    DistributionResult result;
+    result.ResultTable = AddCntnrsInRes(Cntnrs);
+    const int32_t maxKol = ComputeMaxKol(SizesAt(pool, pool.Remaining()),
+                                         result.ResultTable.front().Cntnr->ContainerCapacity());
+    ProgressGate gate(progress);
+    const int count = static_cast<int>(result.ResultTable.size());
+    for (int i = 0; i < count; ++i) {
+        CntnrResult& record = result.ResultTable[static_cast<size_t>(i)];
+        gate.StartContainer(i + 1, count, record.Cntnr->ContainerName());
+        FillContainer(record, pool, relations, maxKol, SortMethod, gate);
+    }
+    result.Unsorted = pool.RemainingEntities();
+    return result;
+}
+
+}  // namespace
+
+std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntnrs,
+                                                       const clsEntities& Ents, int SortMethod,
+                                                       const QString& RootName,
+                                                       const ProgressCallback& progress) {
+    if (Cntnrs.IsEmpty()) {
+        throw TarvexError(str::NoContainers);
+    }
+    if (Ents.Count() <= 1) {
+        throw TarvexError(str::NoEntities);
+    }
+    try {
+        return Distribute(Cntnrs, Ents, SortMethod, RootName, progress);
+    } catch (const RunCancelled&) {
+        return std::nullopt;
+    } catch (const TarvexError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw TarvexError(str::RunFailed, {QStringLiteral("not enough memory")});
+    } catch (const std::exception& e) {
+        throw TarvexError(str::RunFailed, {QString::fromLocal8Bit(e.what())});
+    }
+}
+
+}  // namespace tarvex
