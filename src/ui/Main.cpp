@@ -1,0 +1,109 @@
+#include "ui/Main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "settings/Settings.h"
+#include "settings/StringNumbers.h"
+#include "ui/ProgramTitle.h"
+#include "ui/ResultRun.h"
+
+namespace tarvex {
+
+Main::Main(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(ProgramTitle());
+    setWindowIcon(IL1.Image(ImageList::kRoot));
+    CD1.filters = {QStringLiteral("Text (*.txt)"), QStringLiteral("HTML (*.htm *.html)")};
+    CD1.defaultSuffix = QStringLiteral("txt");
+    CD1.fileName = QStringLiteral("result");
+    CreateControls();
+    SetFocusOrder();
+    PlaceWindow();
+    ConnectCommands();
+    // The window sees every key before the control that has the focus.
+    qApp->installEventFilter(this);
+}
+
+// Out of line, where ResultRun is complete.
+Main::~Main() = default;
+
+void Main::Load() {
+    state_.SortMethod = 1;
+    state_.Interactive = true;
+    state_.Cntnrs = clsContainers();
+    state_.Ents = clsEntities();
+    state_.Result = DistributionResult();
+    Settings settings;
+    ReadSettings(settings);
+    SetCaptions();
+    CD1.title = Text(str::OutputFileName);
+    FillTypeList();
+    CreateRoot();
+    OfferCatalogueScan(settings);
+    FillTree();
+    state_.ListsChanged = true;
+}
+
+void Main::ReadSettings(const Settings& settings) {
+    state_.LngFileName = settings.LngFileName();
+    state_.CntrsFileName = settings.CntrsFileName();
+    state_.EntsFileName = settings.EntsFileName();
+    strings_ = InterfaceStrings(state_.LngFileName);
+}
+
+void Main::SetCaptions() {
+    const std::pair<QGroupBox*, int> frames[] = {
+        {frmCntnrs, str::ContainersFrame}, {frmName, str::ContainerNameFrame},
+        {frmCapacity, str::CapacityFrame}, {frmCntnrsList, str::ContainerListFrame},
+        {frmElmnts, str::ElementsFrame},   {frmElName, str::ElementNameFrame},
+        {frmElSize, str::SizeFrame},       {frmElType, str::TypeFrame},
+        {frmElParent, str::ParentFrame},   {frmAdmin, str::AdminFrame},
+    };
+    for (const auto& [frame, number] : frames) {
+        frame->setTitle(Text(number));
+    }
+    const std::pair<QPushButton*, int> buttons[] = {
+        {cmdAdd, str::ContainerAdd},       {cmdEdit, str::ContainerEdit},
+        {cmdDelete, str::ContainerDelete}, {cmdElAdd, str::ElementAdd},
+        {cmdElEdit, str::ElementEdit},     {cmdElDelete, str::ElementDelete},
+        {cmdResult, str::Result},
+    };
+    for (const auto& [button, number] : buttons) {
+        button->setText(Text(number));
+    }
+    cmdSave->setText(Text(str::Save) + QStringLiteral(" [F2]"));
+    cmdLoad->setText(Text(str::Load) + QStringLiteral(" [F3]"));
+}
+
+void Main::FillTypeList() {
+    FillList(*C2, {Text(str::ElementType), Text(str::GroupType)}, 0);
+}
+
+void Main::CreateRoot() {
+    const QString rootName = Text(str::Root);
+    state_.Ents.Add(kRootType, false, nullptr, rootName, 0.0, rootName);
+    FillList(*C3, {rootName}, 0);
+}
+
+// The catalogue scan (question 44, then the tree built from "Main"/"StartDir") plugs in here.
+void Main::OfferCatalogueScan([[maybe_unused]] Settings& settings) {}
+
+// Closing the window stops a distribution that is still running; nothing is saved or asked.
+void Main::closeEvent(QCloseEvent* event) {
+    run_.reset();
+    QWidget::closeEvent(event);
+}
+
+void Main::ConnectCommands() {
+    connect(cmdSave, &QPushButton::clicked, this, &Main::cmdSave_Click);
+    connect(cmdLoad, &QPushButton::clicked, this, &Main::cmdLoad_Click);
+    connect(cmdResult, &QPushButton::clicked, this, &Main::cmdResult_Click);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,91 @@
+#include "engine/ResultReport.h"
+#include "settings/ProgramDirectory.h"
+#include "settings/StringNumbers.h"
+#include "ui/Main.h"
+#include "ui/ResultRun.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr int16_t kTextReport = 1;
+constexpr int16_t kHtmlReport = 2;
+
+}  // namespace
+
+void Main::cmdResult_Click() {
+    if (state_.Cntnrs.IsEmpty()) {
+        dialogs_.Message(Text(str::NoContainers));
+        return;
+    }
+    if (state_.Ents.Count() <= 1) {
+        dialogs_.Message(Text(str::NoEntities));
+        return;
+    }
+    if (!state_.ListsChanged) {
+        ReportStep();
+        return;
+    }
+    if (!dialogs_.Question(Text(str::RunQuestion))) {
+        return;
+    }
+    run_ = std::make_unique<ResultRun>(*this, strings_);
+    run_->Start(state_.Cntnrs, state_.Ents, state_.SortMethod, Text(str::Root),
+                [this] { OnRunFinished(); });
+}
+
+// A cancelled run ends like a No to the question: nothing changes and no report is written.
+void Main::OnRunFinished() {
+    if (!run_) {
+        return;
+    }
+    ResultRun::Outcome outcome = run_->TakeOutcome();
+    run_.reset();
+    if (outcome.error) {
+        dialogs_.Message(strings_.Message(*outcome.error));
+        return;
+    }
+    if (!outcome.result) {
+        return;
+    }
+    state_.Result = std::move(*outcome.result);
+    ReportStep();
+}
+
+void Main::ReportStep() {
+    if (!GetFileName()) {
+        state_.ResFileName = ProgramDirectory::FilePath(QStringLiteral("result.txt"));
+        state_.ResFileExt = kTextReport;
+    }
+    if (WriteReport()) {
+        dialogs_.OpenDocument(state_.ResFileName);
+    }
+    state_.ListsChanged = false;
+}
+
+bool Main::GetFileName() {
+    state_.ResFileName.clear();
+    state_.ResFileExt = 0;
+    const std::optional<SaveFileChoice> choice = dialogs_.SaveFile(CD1);
+    if (!choice) {
+        return false;
+    }
+    state_.ResFileName = choice->path;
+    state_.ResFileExt = static_cast<int16_t>(choice->filter);
+    CD1.fileName = choice->path;
+    return true;
+}
+
+bool Main::WriteReport() {
+    const ReportFormat format =
+        state_.ResFileExt == kHtmlReport ? ReportFormat::Html : ReportFormat::Text;
+    try {
+        ResultReport::WriteToFile(state_.ResFileName, state_.Result, format, strings_);
+        return true;
+    } catch (const TarvexError& error) {
+        dialogs_.Message(strings_.Message(error));
+        return false;
+    }
+}
+
+}  // namespace tarvex

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "engine/DistributionResult.h"
+#include "model/clsContainers.h"
+#include "model/clsEntities.h"
+
+namespace tarvex {
+
+// The working state of the main window for the whole run: both lists, the outcome of the last
+// distribution, the sort method, the flags and the file names from the settings.
+struct WindowState {
+    clsContainers Cntnrs;
+    clsEntities Ents;  // the tree, root first
+    // ResultTable and Unsorted of the last completed run; empty until the first one.
+    DistributionResult Result;
+    int16_t SortMethod = 1;
+    // The lists or the sort method changed since the last report was written.
+    bool ListsChanged = false;
+    // Cleared only while the catalogue scan adds its entries.
+    bool Interactive = true;
+    QString LngFileName;
+    QString CntrsFileName;
+    QString EntsFileName;
+    QString ResFileName;
+    int16_t ResFileExt = 0;  // 2 for HTML, anything else for plain text
+};
+
+}  // namespace tarvex

@@ -1,0 +1,41 @@
+#include "ui/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvex::test {
+
+void ScriptedDialogs::Message(const QString& text, const QString& title) {
+    messages_.push_back({text, title});
+}
+
+bool ScriptedDialogs::Question(const QString& text) {
+    questions_ << text;
+    if (answers_.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return false;
+    }
+    const bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+}
+
+std::optional<SaveFileChoice> ScriptedDialogs::SaveFile(const SaveFileRequest& request) {
+    saveRequests_.push_back(request);
+    if (saveChoices_.empty()) {
+        ADD_FAILURE() << "unexpected save dialog: " << request.title.toStdString();
+        return std::nullopt;
+    }
+    const bool cancelled = !saveChoices_.front().has_value();
+    const SaveFileChoice choice = saveChoices_.front().value_or(SaveFileChoice{});
+    saveChoices_.pop_front();
+    if (cancelled) {
+        return std::nullopt;
+    }
+    return choice;
+}
+
+void ScriptedDialogs::OpenDocument(const QString& path) {
+    opened_ << path;
+}
+
+}  // namespace tarvex::test
