@@ -88,7 +88,7 @@ void Main::FillTypeList() {
 void Main::CreateRoot() {
     const QString rootName = Text(str::Root);
     state_.Ents.Add(kRootType, false, nullptr, rootName, 0.0, rootName);
-    FillList(*C3, {rootName}, 0);
+    parents_->Fill({rootName}, 0);
 }
 
 // The catalogue scan (question 44, then the tree built from "Main"/"StartDir") plugs in here.
@@ -104,6 +104,17 @@ void Main::ConnectCommands() {
     connect(cmdSave, &QPushButton::clicked, this, &Main::cmdSave_Click);
     connect(cmdLoad, &QPushButton::clicked, this, &Main::cmdLoad_Click);
     connect(cmdResult, &QPushButton::clicked, this, &Main::cmdResult_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &Main::cmdAdd_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &Main::cmdEdit_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &Main::cmdDelete_Click);
+    connect(C1, &QComboBox::currentIndexChanged, this, &Main::C1_Click);
+    connect(cmdElAdd, &QPushButton::clicked, this, &Main::cmdElAdd_Click);
+    connect(cmdElEdit, &QPushButton::clicked, this, &Main::cmdElEdit_Click);
+    connect(cmdElDelete, &QPushButton::clicked, this, &Main::cmdElDelete_Click);
+    connect(C2, &QComboBox::currentIndexChanged, this, &Main::C2_Click);
+    // Only a click fills the element fields: neither the program's selection of a node nor a
+    // move of the selection with the keyboard does.
+    connect(TV1, &QTreeWidget::itemClicked, this, &Main::TV1_NodeClick);
 }
 
 }  // namespace tarvex

@@ -8,6 +8,7 @@
 #include "settings/InterfaceStrings.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageList.h"
+#include "ui/ParentList.h"
 #include "ui/WindowState.h"
 
 class QComboBox;
@@ -16,6 +17,7 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace tarvex {
 
@@ -24,15 +26,17 @@ class Settings;
 
 // The program's only window. It owns the working state, builds its captions from the interface
 // strings at start-up, keeps its layout on resizing, sees every key before the focused control,
-// saves and loads both lists, and runs the Result command. The class is split by concern:
+// shows the entity tree, edits both lists, saves and loads them, and runs the Result command. The
+// class is split by concern:
 //   Main.cpp                  construction and start-up
 //   MainLayout.cpp            controls, geometry, the resize rule, focus order
 //   MainKeys.cpp              the key filter and table, the sort-method message, the About box
 //   MainSaveLoad.cpp          Save (F2) and Load (F3)
 //   MainResult.cpp            the Result command and its report
-//   MainTreeView.cpp          the entity tree view
-// The editing commands of containers and entities belong in MainContainerCommands.cpp and
-// MainElementCommands.cpp.
+//   MainTreeView.cpp          the entity tree view, the node click and the type-list rule
+//   MainContainerCommands.cpp Add, Edit and Delete of containers, the container list
+//   MainElementCommands.cpp   Add and Delete of elements and groups, the parent list's pruning
+//   MainElementEdit.cpp       Edit of an element or group
 class Main : public QWidget {
     Q_OBJECT
 
@@ -45,6 +49,15 @@ public:
     void Load();
 
     const WindowState& State() const { return state_; }
+
+    // The element Add on what the element fields hold, as the Add button runs it. While
+    // Interactive is cleared it makes no check for a name in use (a name that is taken is
+    // refused with the collection's own message) and leaves the tree view alone, and the
+    // start-up scan that clears it recomputes the sizes once at its end rather than after every
+    // entry. True when the entity was added.
+    bool AddElementFromFields(bool recomputeSizes);
+    // Cleared only around the entries of the start-up scan.
+    void SetInteractive(bool interactive) { state_.Interactive = interactive; }
     // True while the Result command's distribution runs.
     bool IsRunning() const { return run_ != nullptr; }
 
@@ -95,6 +108,7 @@ private:
     QString EntsFile() const;
     void FillContainerList();
     void FillParentList();
+    static QString ContainerItemText(const clsContainer& c);
 
     // MainResult.cpp
     void cmdResult_Click();
@@ -105,6 +119,48 @@ private:
 
     // MainTreeView.cpp
     void FillTree();
+    void TV1_NodeClick(const QTreeWidgetItem* node);
+    void C2_Click();
+    // The selected node of the tree, or null.
+    QTreeWidgetItem* SelectedNode() const;
+    static QString NodeKey(const QTreeWidgetItem& node);
+
+    // MainContainerCommands.cpp
+    void cmdAdd_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void C1_Click();
+    // The first failing check of the container fields shows its message; true when all pass.
+    bool ContainerFieldsPass();
+    // Selects an item of C1 so that C1_Click runs, even when the toolkit moved the selection
+    // there on its own while the items changed.
+    void SelectContainer(int index);
+
+    // MainElementCommands.cpp
+    void cmdElAdd_Click();
+    void cmdElDelete_Click();
+    bool AddFieldsPass();
+    // Checks 1 and 2 of Add and of Edit: the name field is neither empty nor a number.
+    bool NameFieldPasses();
+    bool Refuse(const QString& message);
+    void PruneParentList();
+    // Some member of the tree has a parent of that exact name.
+    bool NamedAsParent(const clsEntity& parent) const;
+    // The position of the first item of C3 with exactly this text, or -1.
+    int IndexOfParent(const QString& Par) const { return parents_->IndexOf(Par); }
+    // Recomputes the group sizes and rebuilds the tree.
+    void RefreshTree();
+
+    // MainElementEdit.cpp
+    void cmdElEdit_Click();
+    // Checks 1 and 2: the entity of the selected node, or null once a message was shown.
+    EntityPtr EditedEntity();
+    bool EditFieldsPass(const clsEntity& E);
+    void ApplyEdit(const EntityPtr& E);
+    // Takes E out and adds it again at the end, under its new name, with the values of the
+    // fields and N as parent; its children follow it. Returns the entity as it is now.
+    EntityPtr Readd(const EntityPtr& E, const EntityPtr& N);
+    void SelectEditedGroup(const QString& name);
 
     Dialogs& dialogs_;
     WindowState state_;
@@ -112,6 +168,7 @@ private:
     SaveFileRequest CD1;  // the report's save dialog; remembers the last chosen name
     ImageList IL1;
     std::unique_ptr<ResultRun> run_;
+    std::unique_ptr<ParentList> parents_;  // owns the items of C3
 
     QTreeWidget* TV1 = nullptr;
     QGroupBox* frmCntnrs = nullptr;

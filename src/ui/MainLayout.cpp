@@ -38,8 +38,15 @@ void Main::CreateControls() {
     TV1->setHeaderHidden(true);
     TV1->setColumnCount(1);
     TV1->setIconSize(QSize(ImageList::kSize, ImageList::kSize));
+    // Every node is one line with an image of the same size. Saying so spares the view from
+    // measuring the text of every row whenever it places a selection.
+    TV1->setUniformRowHeights(true);
     TV1->setFrameStyle(QFrame::Box | QFrame::Plain);
     TV1->setLineWidth(1);
+    // Every node keeps its children in ascending order of their texts. The header, hidden,
+    // would otherwise start out descending.
+    TV1->sortByColumn(0, Qt::AscendingOrder);
+    TV1->setSortingEnabled(true);
     CreateContainerControls();
     CreateElementControls();
     CreateAdminControls();
@@ -68,6 +75,7 @@ void Main::CreateElementControls() {
     C2 = Place<QComboBox>(frmElType, "C2", 60, 240, 4515, 315);
     frmElParent = Place<QGroupBox>(frmElmnts, "frmElParent", 60, 2340, 4695, 675);
     C3 = Place<QComboBox>(frmElParent, "C3", 60, 240, 4515, 315);
+    parents_ = std::make_unique<ParentList>(*C3);
     cmdElAdd = Place<QPushButton>(frmElmnts, "cmdElAdd", 120, 3120, 1455, 315);
     cmdElEdit = Place<QPushButton>(frmElmnts, "cmdElEdit", 1680, 3120, 1455, 315);
     cmdElDelete = Place<QPushButton>(frmElmnts, "cmdElDelete", 3240, 3120, 1455, 315);

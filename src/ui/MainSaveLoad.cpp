@@ -64,11 +64,15 @@ void Main::LoadLists() {
     FillTree();
 }
 
+QString Main::ContainerItemText(const clsContainer& c) {
+    return c.ContainerName() + QStringLiteral(" (") + NumberText::Format(c.ContainerCapacity()) +
+           u')';
+}
+
 void Main::FillContainerList() {
     QStringList items;
     for (const ContainerPtr& c : state_.Cntnrs) {
-        items << c->ContainerName() + QStringLiteral(" (") +
-                     NumberText::Format(c->ContainerCapacity()) + u')';
+        items << ContainerItemText(*c);
     }
     FillList(*C1, items, static_cast<int>(items.size()) - 1);
 }
@@ -80,7 +84,7 @@ void Main::FillParentList() {
             items << e->EntityName();
         }
     }
-    FillList(*C3, items, static_cast<int>(items.size()) - 1);
+    parents_->Fill(items, static_cast<int>(items.size()) - 1);
 }
 
 }  // namespace tarvex

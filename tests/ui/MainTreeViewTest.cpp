@@ -1,0 +1,228 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "support/TreeBuilder.h"
+#include "ui/EditingFixture.h"
+#include "ui/EntityTreeAdaptor.h"
+#include "ui/ImageList.h"
+
+namespace tarvex {
+
+void PrintTo(const EntityTreeAdaptor::Node& n, std::ostream* out) {
+    *out << "{" << n.key.toStdString() << ", " << n.parentKey.toStdString() << ", "
+         << n.text.toStdString() << ", " << n.imageKey.toStdString() << ", " << n.makeVisible
+         << "}";
+}
+
+namespace test {
+namespace {
+
+using Node = EntityTreeAdaptor::Node;
+
+const EntityTreeAdaptor::Labels kLabels{"Root", "Element", "Group"};
+
+TEST(EntityTreeAdaptor, DescribesTheNodesParentsFirstInCollectionOrder) {
+    const clsEntities tree = TreeBuilder()
+                                 .Group("Docs")
+                                 .Element("a.txt", 30, "Docs")
+                                 .Group("Old", "Docs", 12)
+                                 .Element("c.txt", 0.5)
+                                 .Entity(7, "odd", 3, "", false)
+                                 .Build();
+    const std::vector<Node> expected = {
+        {"Root", "", "Root", "Root", false},
+        {"Docs", "Root", "Group \"Docs\" (0)", "Group", false},
+        {"a.txt", "Docs", "Element \"a.txt\" (30)", "Element", true},
+        {"Old", "Docs", "Group \"Old\" (12)", "Group", false},
+        {"c.txt", "Root", "Element \"c.txt\" (0.5)", "Element", true},
+        {"odd", "Root", " \"odd\" (3)", "", false},
+    };
+    EXPECT_EQ(EntityTreeAdaptor::Nodes(tree, kLabels), expected);
+}
+
+TEST(EntityTreeAdaptor, GoesDownOnlyThroughFlaggedParentsReachedFromTheRoot) {
+    const clsEntities tree = TreeBuilder()
+                                 .Entity(kGroupType, "Unflagged", 0, "", false)
+                                 .Entity(kElementType, "hidden", 1, "Unflagged", false)
+                                 .Entity(kGroupType, "Loose", 0, "-", true)
+                                 .Element("cut off", 1, "Loose")
+                                 .Build();
+    const std::vector<Node> expected = {
+        {"Root", "", "Root", "Root", false},
+        {"Unflagged", "Root", "Group \"Unflagged\" (0)", "Group", false},
+    };
+    EXPECT_EQ(EntityTreeAdaptor::Nodes(tree, kLabels), expected);
+}
+
+TEST(EntityTreeAdaptor, AChainOfTenThousandGroupsIsDescribedWithoutRecursion) {
+    TreeBuilder builder;
+    QString parent;
+    for (int i = 0; i < 10000; ++i) {
+        const QString name = QStringLiteral("g%1").arg(i);
+        builder.Group(name, parent);
+        parent = name;
+    }
+    const std::vector<Node> nodes =
+        EntityTreeAdaptor::Nodes(builder.Element("e", 1, parent).Build(), kLabels);
+    ASSERT_EQ(nodes.size(), 10002u);
+    EXPECT_EQ(nodes.back().parentKey, "g9999");
+    EXPECT_TRUE(nodes.back().makeVisible);
+}
+
+using MainTreeView = EditingFixture;
+
+TEST_F(MainTreeView, ChildrenAreSortedByTheirFullTextsInTheUsersCollation) {
+    Start();
+    LoadLists(ExampleContainers(), TreeBuilder()
+                                       .Group("a")
+                                       .Element("c", 1536)
+                                       .Element("b", 0.5)
+                                       .Group("x", "a")
+                                       .Element("y", 0, "a")
+                                       .Element("\"q\"", 2, "a")
+                                       .Element("Zeta", 1, "x")
+                                       .Element("alpha", 1, "x")
+                                       .Element("Beta", 1, "x")
+                                       .Element("gamma", 1, "x")
+                                       .Build());
+    // An element b before a group a: the texts begin with the type.
+    EXPECT_EQ(ChildTexts("Root"),
+              QStringList({"Element \"b\" (0.5)", "Element \"c\" (1536)", "Group \"a\" (6)"}));
+    EXPECT_EQ(ChildTexts("a"),
+              QStringList({"Element \"\"q\"\" (2)", "Element \"y\" (0)", "Group \"x\" (4)"}));
+    // Mixed letter case goes by the collation of the user's locale.
+    const QStringList mixed = ChildTexts("x");
+    ASSERT_EQ(mixed.size(), 4);
+    for (qsizetype i = 1; i < mixed.size(); ++i) {
+        SCOPED_TRACE(mixed[i].toStdString());
+        EXPECT_LT(QString::localeAwareCompare(mixed[i - 1], mixed[i]), 0);
+    }
+    EXPECT_EQ(Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(Tree()->topLevelItem(0)->text(0), "Root");
+}
+
+TEST_F(MainTreeView, NodesShowTheirTypesImage) {
+    Start();
+    LoadLists(ExampleContainers(), ExampleTree());
+    const ImageList images;
+    const std::pair<const char*, QString> cases[] = {
+        {"Root", ImageList::kRoot}, {"Docs", ImageList::kGroup}, {"a.txt", ImageList::kElement}};
+    for (const auto& [key, image] : cases) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(Node(key), nullptr);
+        EXPECT_EQ(Node(key)->icon(0).pixmap(16, 16).toImage(),
+                  images.Image(image).pixmap(16, 16).toImage());
+    }
+}
+
+TEST_F(MainTreeView, EveryElementIsMadeVisibleAndNothingElse) {
+    Start();
+    struct Case {
+        const char* name;
+        clsEntities tree;
+        QStringList expanded;
+    };
+    Case cases[] = {
+        {"an element two groups down",
+         TreeBuilder()
+             .Group("G1")
+             .Group("G2", "G1")
+             .Element("e", 1, "G2")
+             .Group("Sibling")
+             .Group("Empty", "Sibling")
+             .Build(),
+         {"Root", "G1", "G2"}},
+        {"groups alone", TreeBuilder().Group("G").Group("H", "G").Build(), {}},
+        {"the root alone", TreeBuilder().Build(), {}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadLists(ExampleContainers(), c.tree);
+        EXPECT_EQ(ExpandedKeys(), c.expanded);
+        EXPECT_EQ(SelectedNodeKey(), "Root");
+        EXPECT_EQ(Tree()->currentItem(), Tree()->topLevelItem(0));
+    }
+}
+
+struct ClickCase {
+    const char* node;
+    int type;
+    const char* name;
+    const char* size;
+    bool sizeOpen;
+    int parent;
+};
+
+TEST_F(MainTreeView, AClickOnANodeFillsTheElementFields) {
+    Start();
+    LoadLists(ExampleContainers(), TreeBuilder()
+                                       .Group("Docs")
+                                       .Group("Old", "Docs")
+                                       .Element("a.txt", 1536, "Old")
+                                       .Element("c.txt", 0.5)
+                                       .Build());
+    ASSERT_EQ(Items("C3"), QStringList({"Root", "Docs", "Old"}));
+    const ClickCase cases[] = {
+        {"Old", 1, "Old", "1536", false, 1},   {"a.txt", 0, "a.txt", "1536", true, 2},
+        {"c.txt", 0, "c.txt", "0.5", true, 0}, {"Root", -1, "Root", "", false, -1},
+        {"Docs", 1, "Docs", "1536", false, 0},
+    };
+    for (const ClickCase& c : cases) {
+        SCOPED_TRACE(c.node);
+        ClickNode(c.node);
+        EXPECT_EQ(Index("C2"), c.type);
+        EXPECT_EQ(Text("T3"), c.name);
+        EXPECT_EQ(Text("T4"), c.size);
+        EXPECT_EQ(Find<QLineEdit>("T4")->isEnabled(), c.sizeOpen);
+        EXPECT_EQ(Index("C3"), c.parent);
+        EXPECT_EQ(SelectedNodeKey(), c.node);
+    }
+    EXPECT_TRUE(dialogs_.Messages().empty());
+}
+
+TEST_F(MainTreeView, AClickOnAnEntityWhoseParentIsNotListedKeepsTheParentSelection) {
+    Start();
+    LoadLists(ExampleContainers(), ExampleTree());
+    ChooseParent("Docs");
+    // A parent list that lacks Docs: the parent list is built by the commands and loads only.
+    Find<QComboBox>("C3")->setItemText(1, "Other");
+    ClickNode("a.txt");
+    EXPECT_EQ(Index("C3"), 1);
+}
+
+TEST_F(MainTreeView, NeitherTheProgramsSelectionNorTheKeyboardFillsTheFields) {
+    Start();
+    LoadLists(ExampleContainers(), ExampleTree());
+    ClickNode("Root");
+    ASSERT_EQ(Text("T3"), "Root");
+    Tree()->setFocus();
+    QTest::keyClick(Tree(), Qt::Key_Down);
+    ASSERT_NE(SelectedNodeKey(), "Root");
+    EXPECT_EQ(Text("T3"), "Root");
+    EXPECT_EQ(Index("C2"), -1);
+    EXPECT_EQ(Index("C3"), -1);
+
+    ClickNode("c.txt");
+    AddEntity("e.txt", "5", 0, "Root");
+    EXPECT_EQ(SelectedNodeKey(), "Root");
+    EXPECT_EQ(Text("T3"), "e.txt");
+    EXPECT_EQ(Text("T4"), "5");
+}
+
+TEST_F(MainTreeView, TheSizeFieldIsOpenOnlyForTheElementType) {
+    Start();
+    Type("T4", "12");
+    const std::pair<int, bool> cases[] = {{1, false}, {0, true}, {-1, false}, {0, true}};
+    for (const auto& [type, open] : cases) {
+        SCOPED_TRACE(type);
+        Choose("C2", type);
+        EXPECT_EQ(Find<QLineEdit>("T4")->isEnabled(), open);
+        EXPECT_EQ(Text("T4"), "12");
+    }
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace tarvex
