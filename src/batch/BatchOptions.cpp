@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "BuildInfo.h"
+#include "batch/CapacityText.h"
 #include "model/TarvexError.h"
 #include "settings/NumberText.h"
 #include "settings/StringNumbers.h"
@@ -65,18 +66,31 @@ int SortMethodValue(const QString& name, const QString& value) {
     throw TarvexError(str::BatchBadValue, {name, value, QStringLiteral("1|2")});
 }
 
-ReportFormat FormatValue(const QString& name, const QString& value) {
+BatchOptions::Format FormatValue(const QString& name, const QString& value) {
     if (value == QStringLiteral("text")) {
-        return ReportFormat::Text;
+        return BatchOptions::Format::Text;
     }
     if (value == QStringLiteral("html")) {
-        return ReportFormat::Html;
+        return BatchOptions::Format::Html;
     }
-    throw TarvexError(str::BatchBadValue, {name, value, QStringLiteral("text|html")});
+    if (value == QStringLiteral("json")) {
+        return BatchOptions::Format::Json;
+    }
+    throw TarvexError(str::BatchBadValue, {name, value, QStringLiteral("text|html|json")});
+}
+
+// NAME=CAPACITY, split at the last "=": a capacity never holds one, a name may.
+BatchOptions::Container ContainerValue(const QString& name, const QString& value,
+                                       const QLocale& locale) {
+    const qsizetype equals = value.lastIndexOf(u'=');
+    if (equals <= 0 || equals == value.size() - 1) {
+        throw TarvexError(str::BatchBadContainer, {name, value});
+    }
+    return {value.left(equals), CapacityText::Parse(value.mid(equals + 1), locale)};
 }
 
 // Stores the value of an option that takes one; false when the name is no such option.
-bool ReadValueOption(ArgumentReader& reader, BatchOptions& options) {
+bool ReadValueOption(ArgumentReader& reader, BatchOptions& options, const QLocale& locale) {
     const QString& name = reader.Name();
     if (name == QStringLiteral("--containers")) {
         options.containersFile = AbsoluteFile(reader.Value());
@@ -90,10 +104,49 @@ bool ReadValueOption(ArgumentReader& reader, BatchOptions& options) {
         options.format = FormatValue(name, reader.Value());
     } else if (name == QStringLiteral("--output")) {
         options.outputFile = AbsoluteFile(reader.Value());
+    } else if (name == QStringLiteral("--container")) {
+        options.containers.push_back(ContainerValue(name, reader.Value(), locale));
+    } else if (name == QStringLiteral("--scan")) {
+        options.scanDirectory = reader.Value();
+    } else if (name == QStringLiteral("--lists")) {
+        options.listsDirectory = AbsoluteFile(reader.Value());
     } else {
         return false;
     }
     return true;
+}
+
+// Stores an option that takes no value; false when the name is no such option. Like --help, a
+// flag written with a value is no option at all.
+bool ReadFlagOption(const ArgumentReader& reader, BatchOptions& options) {
+    if (reader.HasInlineValue()) {
+        return false;
+    }
+    if (reader.Name() == QStringLiteral("--save")) {
+        options.save = true;
+    } else if (reader.Name() == QStringLiteral("--null")) {
+        options.nullSeparated = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// --entities next to --scan, and --containers next to --container, is not read: it only names
+// the file that --save writes, so without --save it would silently do nothing.
+void CheckCombinations(const BatchOptions& options) {
+    if (options.nullSeparated && options.listsDirectory.isEmpty()) {
+        throw TarvexError(str::BatchNeedsOption, {"--null", "--lists"});
+    }
+    if (options.save) {
+        return;
+    }
+    if (!options.scanDirectory.isEmpty() && !options.entitiesFile.isEmpty()) {
+        throw TarvexError(str::BatchNeedsSave, {"--scan", "--entities", "--save"});
+    }
+    if (!options.containers.empty() && !options.containersFile.isEmpty()) {
+        throw TarvexError(str::BatchNeedsSave, {"--container", "--containers", "--save"});
+    }
 }
 
 std::optional<BatchOptions::Action> FlagAction(const QString& name) {
@@ -108,7 +161,7 @@ std::optional<BatchOptions::Action> FlagAction(const QString& name) {
 
 }  // namespace
 
-BatchOptions BatchOptions::Parse(const QStringList& arguments) {
+BatchOptions BatchOptions::Parse(const QStringList& arguments, const QLocale& locale) {
     BatchOptions options;
     ArgumentReader reader(arguments);
     QSet<QString> seen;
@@ -121,60 +174,113 @@ BatchOptions BatchOptions::Parse(const QStringList& arguments) {
         if (!name.startsWith(u'-')) {
             throw TarvexError(str::BatchUnexpectedArgument, {name});
         }
-        if (seen.contains(name)) {
+        if (seen.contains(name) && name != QStringLiteral("--container")) {
             throw TarvexError(str::BatchRepeatedOption, {name});
         }
-        if (!ReadValueOption(reader, options)) {
+        if (!ReadFlagOption(reader, options) && !ReadValueOption(reader, options, locale)) {
             throw TarvexError(str::BatchUnknownOption, {name});
         }
         seen.insert(name);
     }
+    CheckCombinations(options);
     return options;
 }
 
 QString BatchOptions::Usage() {
     return QStringLiteral(
         "Usage: tarvex-batch [--containers FILE] [--entities FILE] [--language FILE]\n"
-        "                    [--method 1|2] [--format text|html] [--output FILE]\n");
+        "                    [--method 1|2] [--format text|html|json] [--output FILE]\n"
+        "                    [--container NAME=CAPACITY]... [--scan DIR] [--save]\n"
+        "                    [--lists DIR [--null]]\n");
 }
 
 QString BatchOptions::HelpText() {
     return Usage() + QStringLiteral(R"help(
-Distributes the groups and elements of an entity record file over the containers of a
-container record file, largest container first, and writes the result report: what the
-window does on Load followed by Result, without asking anything.
+Distributes groups and elements over containers, largest container first, and writes the
+result report: what the window does on Load followed by Result, without asking anything. The
+containers come from a container record file or from --container options, the groups and
+elements from an entity record file or from a scan of a directory.
 
-Options:
+The lists:
   --containers FILE   Container record file. Default: "CntnrsFileName" in section "Files"
                       of Tarvex.ini next to the program, else TarvexCntnrs.typ there.
+                      With --container it is not read; it names the file --save writes.
                       Example: --containers boxes.typ
+  --container NAME=CAPACITY
+                      A container, instead of the container record file; repeat it for
+                      more. NAME runs up to the last "=" and may hold "=" itself. CAPACITY
+                      is a number as your locale writes numbers, optionally followed by a
+                      unit: k, M, G, T (powers of 1000) or Ki, Mi, Gi, Ti (powers of 1024);
+                      or a disc preset: cd (737280000 bytes), dvd (4700372992), dvd-dl
+                      (8543666176), bd (25025314816), bd-dl (50050629632). Units and presets
+                      are case-sensitive.
+                      Example: --container "Disc 1=dvd" --container Stick=14.5Gi
   --entities FILE     Entity record file. Default: "EntsFileName" of Tarvex.ini, else
-                      TarvexEnts.typ next to the program.
+                      TarvexEnts.typ next to the program. With --scan it is not read; it
+                      names the file --save writes.
                       Example: --entities /data/lists/files.typ
+  --scan DIR          Build the tree from the directory DIR instead, as the window's scan
+                      does: DIR becomes a group under the root, every sub-directory a group,
+                      every file an element sized by its length in bytes, each named by its
+                      full path starting with DIR as written (a directory's ends in "/").
+                      Hidden files count; hidden directories, links to directories, broken
+                      links and special files do not. Directories that cannot be read and
+                      names that differ only in letter case are left out with a warning.
+                      Example: --scan photos
+  --save              Also write both record files of this run's lists, the files that the
+                      window's F2 writes and F3 loads: those named by --containers and
+                      --entities, else by Tarvex.ini, else the default files. A record
+                      holds at most 112 bytes of an entity's name and its parent's name
+                      together; a longer pair stops the command before anything is written.
+                      Example: --save --scan photos --container Disc=dvd
   --language FILE     Language file for the report texts and messages. Default:
                       "LngFileName" in section "Language" of Tarvex.ini, else English.
                       Example: --language Deutsch.lng
+
+The run and its results:
   --method 1|2        Sort method. 1 (default) searches every combination for each
                       container; 2 stops a container's search as soon as a better fit
                       leaves no more free space than the smallest candidate's size.
                       Example: --method 2
-  --format text|html  Report format, default text.
-                      Example: --format html
+  --format text|html|json
+                      Report format, default text. json gives the same result as one JSON
+                      document: "containers" in processing order, each with "name",
+                      "capacity", "used", "free" and the placed "entities" (each with "name",
+                      "kind" and "size"), then the "unsorted" entities.
+                      Example: --format json
   --output FILE       Write the report to FILE, replacing it without asking. Default:
                       standard output.
                       Example: --output result.htm
+  --lists DIR         Also write into the existing directory DIR one file per container,
+                      NN-NAME.txt, where NN is its place in processing order (01 the
+                      largest; more digits beyond 99 containers) and NAME its name with every
+                      character but letters, digits, ".", "-" and "_" replaced by "_", cut to
+                      40 characters; and unsorted.txt. Each lists the names of the entities
+                      it received, one per line: for a scan, the paths of files and, for a
+                      whole directory, of the directory ending in "/". unsorted.txt lists
+                      what fitted nowhere, a directory without its contents. Either all list
+                      files are written or none is changed; other files in DIR stay.
+                      Example: --lists lists
+  --null              End every name in the list files with a NUL byte instead of a line
+                      end, for names that hold line breaks (rsync --from0, tar --null).
+                      Needs --lists.
+                      Example: --null --lists lists
   -h, --help          Show this help and exit.
   --version           Show the version and exit.
 
-A relative FILE is taken relative to the current directory. Ctrl+C cancels a run; nothing
-is written then.
+A relative FILE or DIR is taken relative to the current directory. Ctrl+C cancels a scan or a
+run; nothing is written then. All results are written only after the run succeeded, each to a
+temporary file that then replaces the old one, so that no half-written file is ever left.
 
-Exit status: 0 report written, 1 refused or failed (the reason goes to standard error),
-2 wrong usage, 130 cancelled.
+Exit status: 0 done, 1 refused or failed (the reason goes to standard error), 2 wrong usage,
+130 cancelled.
 
 Examples:
   tarvex-batch --containers boxes.typ --entities files.typ > result.txt
   tarvex-batch --method 2 --format html --output result.htm
+  tarvex-batch --scan photos --container "Disc 1=dvd" --container "Disc 2=dvd" \
+               --lists lists --output result.txt
+  rsync -a -r --files-from=lists/01-Disc_1.txt . /media/disc1/
 )help");
 }
 

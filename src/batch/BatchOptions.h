@@ -1,23 +1,34 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
-#include "engine/ResultReport.h"
+#include <vector>
 
 namespace tarvex {
 
 // What the command line of tarvex-batch asks for. File names given there are made absolute
-// against the current directory; an empty name means "as the settings file says".
+// against the current directory; an empty name means "as the settings file says". The directory
+// to scan is kept as written, since it starts the names of the entities.
 class BatchOptions {
 public:
     enum class Action { Run, Help, Version };
+    enum class Format { Text, Html, Json };
 
-    // Reads the arguments that follow the program name. Throws TarvexError (strings 242 to 246)
-    // on wrong usage. --help and --version end the reading where they stand.
-    static BatchOptions Parse(const QStringList& arguments);
+    // A container given with --container.
+    struct Container {
+        QString name;
+        double capacity = 0.0;
+    };
 
-    // The one-line synopsis and the full text of --help.
+    // Reads the arguments that follow the program name; capacities are read by the number rules
+    // of locale. Throws TarvexError (strings 242 to 246, 248, 249, 300 to 303) on wrong usage.
+    // --help and --version end the reading where they stand.
+    static BatchOptions Parse(const QStringList& arguments,
+                              const QLocale& locale = QLocale::system());
+
+    // The synopsis and the full text of --help.
     static QString Usage();
     static QString HelpText();
     static QString VersionText();
@@ -27,8 +38,13 @@ public:
     QString entitiesFile;
     QString languageFile;
     int sortMethod = 1;
-    ReportFormat format = ReportFormat::Text;
+    Format format = Format::Text;
     QString outputFile;  // empty: standard output
+    QString scanDirectory;
+    std::vector<Container> containers;
+    bool save = false;
+    QString listsDirectory;
+    bool nullSeparated = false;
 };
 
 }  // namespace tarvex

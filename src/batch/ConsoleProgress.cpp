@@ -40,6 +40,14 @@ ConsoleProgress ConsoleProgress::ForStandardError(const InterfaceStrings& string
 }
 
 bool ConsoleProgress::operator()(const RunProgress& progress) {
+    return Show([&] { return LineText(progress); });
+}
+
+bool ConsoleProgress::Scan(int found) {
+    return Show([&] { return ScanLineText(found); });
+}
+
+bool ConsoleProgress::Show(const std::function<QString()>& text) {
     if (InterruptFlag::IsSet()) {
         return false;
     }
@@ -47,7 +55,7 @@ bool ConsoleProgress::operator()(const RunProgress& progress) {
         return true;
     }
     if (drawnLength_ == 0 || sinceDraw_.elapsed() >= kRedrawMilliseconds) {
-        Draw(LineText(progress));
+        Draw(text());
     }
     return true;
 }
@@ -59,6 +67,11 @@ QString ConsoleProgress::LineText(const RunProgress& progress) const {
                              {NumberText::Format(progress.container, locale),
                               NumberText::Format(progress.containerCount, locale),
                               progress.containerName, NumberText::Format(percent, locale)});
+}
+
+QString ConsoleProgress::ScanLineText(int found) const {
+    return TarvexError::Fill(strings_.StringFromIniFile(str::ScanProgress),
+                             {NumberText::Format(found, QLocale::system())});
 }
 
 void ConsoleProgress::Draw(const QString& line) {

@@ -5,14 +5,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include "engine/DistributionRun.h"
 #include "settings/InterfaceStrings.h"
 
 namespace tarvex {
 
-// The one-line progress indicator of the batch command on a terminal: shown once a run has
-// lasted a moment, redrawn in place at most ten times a second and wiped by Finish. It is also
+// The one-line progress indicator of the batch command on a terminal: shown once a scan or a run
+// has lasted a moment, redrawn in place at most ten times a second and wiped by Finish. It is also
 // where Ctrl+C reaches the run: the callback asks the run to stop once InterruptFlag is set.
 class ConsoleProgress {
 public:
@@ -30,14 +31,19 @@ public:
 
     // The run's progress callback.
     bool operator()(const RunProgress& progress);
+    // The scan's progress callback, with the number of entries found so far.
+    bool Scan(int found);
 
     // Removes the line if one was drawn; the destructor does it too, so that a failing run
     // leaves no half line in front of its message.
     void Finish();
 
     QString LineText(const RunProgress& progress) const;
+    QString ScanLineText(int found) const;
 
 private:
+    // Draws the line that text gives, when the time has come; false once Ctrl+C was pressed.
+    bool Show(const std::function<QString()>& text);
     void Draw(const QString& line);
 
     std::FILE* stream_;

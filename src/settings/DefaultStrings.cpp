@@ -109,6 +109,8 @@ constexpr Entry kDefaults[] = {
     {245, "Unexpected argument %1."},
     {246, "The option %1 is given more than once."},
     {247, "standard output"},
+    {248, "The option %1 takes NAME=CAPACITY, not %2."},
+    {249, "The capacity %1 has the unknown unit %2; the units are %3."},
 
     {250, "Release"},
     {251, "Filling %1 (container %2 of %3)"},
@@ -120,6 +122,19 @@ constexpr Entry kDefaults[] = {
      "from it."},
     {281, "%1 entries were left out of the tree: %2"},
     {282, "Building the tree: %1 entries found"},
+
+    {300, "The capacity %1 is neither a number nor a known preset; the presets are %2."},
+    {301, "The capacity %1 is not a number, or too large."},
+    {302, "The option %1 needs the option %2."},
+    {303,
+     "With %1, the option %2 only names the file that %3 writes; give %3 too, or leave %2 "
+     "out."},
+    {304, "The directory %1 cannot be read: %2."},
+    {305, "The list files cannot be written to %1: %2."},
+    {306,
+     "The name \"%1\" holds a line break, which a list of one name per line cannot carry; give "
+     "--null for lists separated by NUL bytes."},
+    {307, "The name \"%1\" holds a NUL byte, which no list file can carry."},
 };
 
 }  // namespace

@@ -93,6 +93,8 @@ enum Number : int {
     BatchUnexpectedArgument = 245,
     BatchRepeatedOption = 246,
     BatchStandardOutput = 247,
+    BatchBadContainer = 248,
+    BatchUnknownUnit = 249,
 
     // Window (250-279).
     AboutStatusValue = 250,
@@ -104,6 +106,16 @@ enum Number : int {
     StartDirMissing = 280,
     ScanLeftOut = 281,
     ScanProgress = 282,
+
+    // Batch command, continued (300-319).
+    BatchUnknownPreset = 300,
+    BatchBadCapacity = 301,
+    BatchNeedsOption = 302,
+    BatchNeedsSave = 303,
+    BatchDirectoryUnreadable = 304,
+    BatchListsUnwritable = 305,
+    BatchNameHasLineBreak = 306,
+    BatchNameHasNul = 307,
 };
 
 }  // namespace tarvex::str

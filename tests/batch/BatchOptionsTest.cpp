@@ -17,7 +17,12 @@ TEST(BatchOptions, NoArgumentsRunWithTheDefaults) {
     EXPECT_TRUE(o.languageFile.isEmpty());
     EXPECT_TRUE(o.outputFile.isEmpty());
     EXPECT_EQ(o.sortMethod, 1);
-    EXPECT_EQ(o.format, ReportFormat::Text);
+    EXPECT_EQ(o.format, BatchOptions::Format::Text);
+    EXPECT_TRUE(o.scanDirectory.isEmpty());
+    EXPECT_TRUE(o.containers.empty());
+    EXPECT_FALSE(o.save);
+    EXPECT_TRUE(o.listsDirectory.isEmpty());
+    EXPECT_FALSE(o.nullSeparated);
 }
 
 TEST(BatchOptions, ReadsEveryOptionInBothSpellings) {
@@ -35,19 +40,85 @@ TEST(BatchOptions, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(o.entitiesFile, "/l/e.typ");
         EXPECT_EQ(o.languageFile, "/l/x.lng");
         EXPECT_EQ(o.sortMethod, 2);
-        EXPECT_EQ(o.format, ReportFormat::Html);
+        EXPECT_EQ(o.format, BatchOptions::Format::Html);
         EXPECT_EQ(o.outputFile, "/r/out.htm");
     }
 }
 
+TEST(BatchOptions, ReadsTheOptionsOfAScanInBothSpellings) {
+    const QStringList spellings[] = {
+        {"--scan", "photos", "--container", "A=dvd", "--save", "--lists", "/l", "--null",
+         "--format", "json", "--container", "B=1k"},
+        {"--scan=photos", "--container=A=dvd", "--save", "--lists=/l", "--null", "--format=json",
+         "--container=B=1k"},
+    };
+    for (const QStringList& arguments : spellings) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const BatchOptions o = BatchOptions::Parse(arguments);
+        EXPECT_EQ(o.scanDirectory, "photos");
+        ASSERT_EQ(o.containers.size(), 2u);
+        EXPECT_EQ(o.containers[0].name, "A");
+        EXPECT_EQ(o.containers[0].capacity, 4700372992.0);
+        EXPECT_EQ(o.containers[1].name, "B");
+        EXPECT_EQ(o.containers[1].capacity, 1000.0);
+        EXPECT_TRUE(o.save);
+        EXPECT_EQ(o.listsDirectory, "/l");
+        EXPECT_TRUE(o.nullSeparated);
+        EXPECT_EQ(o.format, BatchOptions::Format::Json);
+    }
+}
+
+TEST(BatchOptions, AContainerIsANameUpToTheLastEqualsSignAndACapacity) {
+    const struct {
+        const char* value;
+        const char* name;
+        double capacity;
+    } cases[] = {
+        {"Disc=B=2Gi", "Disc=B", 2147483648.0},
+        {"Disc 1=cd", "Disc 1", 737280000.0},
+        {"d=dvd-dl", "d", 8543666176.0},
+        {"b=bd", "b", 25025314816.0},
+        {"b=bd-dl", "b", 50050629632.0},
+        {"dvd=dvd", "dvd", 4700372992.0},
+        {"x=1.5k", "x", 1500.0},
+        {"x= 2 Mi ", "x", 2097152.0},
+        {"x=3G", "x", 3e9},
+        {"x=0.5T", "x", 5e11},
+        {"x=1Ki", "x", 1024.0},
+        {"x=4Ti", "x", 4398046511104.0},
+        {"x=1,000", "x", 1000.0},
+        {"x=1E3M", "x", 1e9},
+        {"x=-5", "x", -5.0},
+        {"7=0", "7", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const BatchOptions o = BatchOptions::Parse({"--container", c.value}, QLocale::c());
+        ASSERT_EQ(o.containers.size(), 1u);
+        EXPECT_EQ(o.containers[0].name, c.name);
+        EXPECT_EQ(o.containers[0].capacity, c.capacity);
+    }
+}
+
+TEST(BatchOptions, CapacitiesAreReadByTheNumberRulesOfTheLocale) {
+    const BatchOptions o = BatchOptions::Parse({"--container", "A=1,5G", "--container", "B=4.700M"},
+                                               QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(o.containers.size(), 2u);
+    EXPECT_EQ(o.containers[0].capacity, 1.5e9);
+    EXPECT_EQ(o.containers[1].capacity, 4.7e9);
+}
+
 TEST(BatchOptions, RelativeFilesAreTakenFromTheCurrentDirectory) {
-    const BatchOptions o = BatchOptions::Parse({"--containers", "c.typ", "--entities", "sub/e.typ",
-                                                "--language", "../x.lng", "--output", "out.txt"});
+    const BatchOptions o = BatchOptions::Parse(
+        {"--containers", "c.typ", "--entities", "sub/e.typ", "--language", "../x.lng", "--output",
+         "out.txt", "--lists", "lists", "--scan", "../photos", "--save"});
     const QDir current = QDir::current();
     EXPECT_EQ(o.containersFile, current.absoluteFilePath("c.typ"));
     EXPECT_EQ(o.entitiesFile, current.absoluteFilePath("sub/e.typ"));
     EXPECT_EQ(o.languageFile, QDir::cleanPath(current.absoluteFilePath("../x.lng")));
     EXPECT_EQ(o.outputFile, current.absoluteFilePath("out.txt"));
+    EXPECT_EQ(o.listsDirectory, current.absoluteFilePath("lists"));
+    EXPECT_EQ(o.scanDirectory, "../photos");
 }
 
 TEST(BatchOptions, HelpAndVersionEndTheReading) {
@@ -67,6 +138,18 @@ TEST(BatchOptions, HelpAndVersionEndTheReading) {
     EXPECT_EQ(BatchOptions::VersionText(), "tarvex-batch 1.0.47\n");
 }
 
+const QString kUnits = "k, M, G, T, Ki, Mi, Gi, Ti";
+const QString kPresets = "cd, dvd, dvd-dl, bd, bd-dl";
+
+TEST(BatchOptions, FileOptionsNextToTheListsOnTheCommandLineNameWhatSaveWrites) {
+    const BatchOptions o =
+        BatchOptions::Parse({"--scan", "d", "--entities", "/l/e.typ", "--container", "A=cd",
+                             "--containers", "/l/c.typ", "--save"});
+    EXPECT_EQ(o.entitiesFile, "/l/e.typ");
+    EXPECT_EQ(o.containersFile, "/l/c.typ");
+    EXPECT_TRUE(o.save);
+}
+
 TEST(BatchOptions, WrongUsageNamesTheFault) {
     struct Case {
         QStringList arguments;
@@ -84,13 +167,38 @@ TEST(BatchOptions, WrongUsageNamesTheFault) {
         {{"--containers", ""}, str::BatchMissingValue, {"--containers"}},
         {{"--method", "3"}, str::BatchBadValue, {"--method", "3", "1|2"}},
         {{"--method=01"}, str::BatchBadValue, {"--method", "01", "1|2"}},
-        {{"--format", "HTML"}, str::BatchBadValue, {"--format", "HTML", "text|html"}},
+        {{"--format", "HTML"}, str::BatchBadValue, {"--format", "HTML", "text|html|json"}},
         {{"--method", "1", "--method=2"}, str::BatchRepeatedOption, {"--method"}},
+        {{"--scan", "a", "--scan", "b"}, str::BatchRepeatedOption, {"--scan"}},
+        {{"--save", "--save"}, str::BatchRepeatedOption, {"--save"}},
+        {{"--save=yes"}, str::BatchUnknownOption, {"--save"}},
+        {{"--null=1", "--lists", "l"}, str::BatchUnknownOption, {"--null"}},
+        {{"--format", "xml"}, str::BatchBadValue, {"--format", "xml", "text|html|json"}},
+        {{"--container"}, str::BatchMissingValue, {"--container"}},
+        {{"--container", "dvd"}, str::BatchBadContainer, {"--container", "dvd"}},
+        {{"--container", "=dvd"}, str::BatchBadContainer, {"--container", "=dvd"}},
+        {{"--container=A="}, str::BatchBadContainer, {"--container", "A="}},
+        {{"--container", "A=5Q"}, str::BatchUnknownUnit, {"5Q", "Q", kUnits}},
+        {{"--container", "A=5K"}, str::BatchUnknownUnit, {"5K", "K", kUnits}},
+        {{"--container", "A=5GB"}, str::BatchUnknownUnit, {"5GB", "GB", kUnits}},
+        {{"--container", "A=floppy"}, str::BatchUnknownPreset, {"floppy", kPresets}},
+        {{"--container", "A=DVD"}, str::BatchUnknownPreset, {"DVD", kPresets}},
+        {{"--container", "A=Gi"}, str::BatchUnknownPreset, {"Gi", kPresets}},
+        {{"--container", "A=1.2.3"}, str::BatchBadCapacity, {"1.2.3"}},
+        {{"--container", "A=1e308T"}, str::BatchBadCapacity, {"1e308T"}},
+        {{"--container", "A=-"}, str::BatchBadCapacity, {"-"}},
+        {{"--null"}, str::BatchNeedsOption, {"--null", "--lists"}},
+        {{"--scan", "d", "--entities", "e.typ"},
+         str::BatchNeedsSave,
+         {"--scan", "--entities", "--save"}},
+        {{"--containers", "c.typ", "--container", "A=cd"},
+         str::BatchNeedsSave,
+         {"--container", "--containers", "--save"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         try {
-            BatchOptions::Parse(c.arguments);
+            BatchOptions::Parse(c.arguments, QLocale::c());
             ADD_FAILURE() << "accepted";
         } catch (const TarvexError& e) {
             EXPECT_EQ(e.StringNumber(), c.number);
@@ -103,7 +211,8 @@ TEST(BatchOptions, HelpShowsEveryOptionWithAnExample) {
     const QString help = BatchOptions::HelpText();
     EXPECT_TRUE(help.startsWith(BatchOptions::Usage()));
     for (const char* option :
-         {"--containers", "--entities", "--language", "--method", "--format", "--output"}) {
+         {"--containers", "--entities", "--language", "--method", "--format", "--output",
+          "--container", "--scan", "--save", "--lists", "--null"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(help.contains(QStringLiteral("  %1 ").arg(option)));
         EXPECT_TRUE(help.contains(QStringLiteral("Example: %1 ").arg(option)));

@@ -9,17 +9,14 @@
 #include <csignal>
 #include <random>
 
+#include "ProgramRun.h"
 #include "support/ReportExamples.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = test::ProgramOutcome;
 
 // Runs the built tarvex-batch (or a copy of it) on record files in a temporary directory.
 class BatchProgram : public ::testing::Test {
@@ -48,13 +45,7 @@ protected:
 
     static Outcome Run(const QStringList& arguments, const QString& workingDirectory = {},
                        const QString& program = QStringLiteral(TARVEX_BATCH_PATH)) {
-        QProcess process;
-        process.setWorkingDirectory(workingDirectory);
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        return {process.exitCode(), process.readAllStandardOutput(),
-                process.readAllStandardError()};
+        return test::RunProgram(arguments, workingDirectory, program);
     }
 
     QByteArray Read(const QString& name) const {

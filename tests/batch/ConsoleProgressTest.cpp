@@ -47,6 +47,17 @@ TEST(ConsoleProgress, DrawsAChangedLineOnlyAndWipesItAtTheEnd) {
     EXPECT_EQ(out.Contents(), "\r" + line + "\r" + QByteArray(line.size(), ' ') + "\r");
 }
 
+TEST(ConsoleProgress, ShowsTheScanOnTheSameLineAsTheRun) {
+    MemoryStream out;
+    const InterfaceStrings strings;
+    ConsoleProgress progress(out.Stream(), true, 80, strings, std::chrono::milliseconds(0));
+    EXPECT_TRUE(progress.Scan(1536));
+    const QByteArray line = "Building the tree: 1536 entries found";
+    EXPECT_EQ(out.Contents(), "\r" + line);
+    progress.Finish();
+    EXPECT_EQ(out.Contents(), "\r" + line + "\r" + QByteArray(line.size(), ' ') + "\r");
+}
+
 TEST(ConsoleProgress, CutsTheLineToTheTerminalWidth) {
     MemoryStream out;
     const InterfaceStrings strings;
@@ -84,7 +95,7 @@ TEST(ConsoleProgress, PercentIsWholeAndWithinBounds) {
     }
 }
 
-TEST(ConsoleProgress, CtrlCMakesTheCallbackStopTheRun) {
+TEST(ConsoleProgress, CtrlCMakesTheCallbacksStopTheScanAndTheRun) {
     InterruptFlag::Install();
     const InterfaceStrings strings;
     ConsoleProgress progress(nullptr, false, 80, strings);
@@ -92,6 +103,7 @@ TEST(ConsoleProgress, CtrlCMakesTheCallbackStopTheRun) {
     std::raise(SIGINT);
     EXPECT_TRUE(InterruptFlag::IsSet());
     EXPECT_FALSE(progress(kHalfway));
+    EXPECT_FALSE(progress.Scan(256));
     InterruptFlag::Reset();
     EXPECT_TRUE(progress(kHalfway));
     std::signal(SIGINT, SIG_DFL);

@@ -1,0 +1,102 @@
+#include "batch/CapacityText.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "model/TarvexError.h"
+#include "settings/NumberText.h"
+#include "settings/StringNumbers.h"
+
+namespace tarvex {
+
+namespace {
+
+const std::pair<const char*, double> kUnits[] = {
+    {"k", 1e3},     {"M", 1e6},        {"G", 1e9},           {"T", 1e12},
+    {"Ki", 1024.0}, {"Mi", 1048576.0}, {"Gi", 1073741824.0}, {"Ti", 1099511627776.0},
+};
+
+// The user-data capacities of single-session discs, in bytes.
+const std::pair<const char*, double> kPresets[] = {
+    {"cd", 737280000.0},   {"dvd", 4700372992.0},    {"dvd-dl", 8543666176.0},
+    {"bd", 25025314816.0}, {"bd-dl", 50050629632.0},
+};
+
+bool IsAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// A text that starts with a letter and holds only letters, digits and hyphens can only be meant
+// as a preset; anything else is read as a number with an optional unit.
+bool LooksLikePreset(const QString& text) {
+    if (text.isEmpty() || !IsAsciiLetter(text.front())) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (!IsAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'-') {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <size_t N>
+std::optional<double> Lookup(const std::pair<const char*, double> (&table)[N], const QString& key) {
+    for (const auto& [name, value] : table) {
+        if (key == QLatin1StringView(name)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+template <size_t N>
+QString Names(const std::pair<const char*, double> (&table)[N]) {
+    QStringList names;
+    for (const auto& entry : table) {
+        names << QString::fromLatin1(entry.first);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+double CapacityText::Parse(const QString& text, const QLocale& locale) {
+    const QString trimmed = text.trimmed();
+    if (LooksLikePreset(trimmed)) {
+        if (const std::optional<double> preset = Lookup(kPresets, trimmed)) {
+            return *preset;
+        }
+        throw TarvexError(str::BatchUnknownPreset, {text, Presets()});
+    }
+    qsizetype unitStart = trimmed.size();
+    while (unitStart > 0 && IsAsciiLetter(trimmed.at(unitStart - 1))) {
+        --unitStart;
+    }
+    double factor = 1.0;
+    if (const QString unit = trimmed.mid(unitStart); !unit.isEmpty()) {
+        const std::optional<double> found = Lookup(kUnits, unit);
+        if (!found) {
+            throw TarvexError(str::BatchUnknownUnit, {text, unit, Units()});
+        }
+        factor = *found;
+    }
+    const std::optional<double> number = NumberText::Parse(trimmed.left(unitStart), locale);
+    if (!number || !std::isfinite(*number * factor)) {
+        throw TarvexError(str::BatchBadCapacity, {text});
+    }
+    return *number * factor;
+}
+
+QString CapacityText::Units() {
+    return Names(kUnits);
+}
+
+QString CapacityText::Presets() {
+    return Names(kPresets);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvex {
+
+// Tells, before a long scan or run, whether an output could be written at all, so that a missing
+// or read-only directory is reported at once rather than after the work.
+class WritablePath {
+public:
+    // Why no file can be created in directory (the system's reason), or the empty text.
+    static QString DirectoryProblem(const QString& directory);
+    // Why the file at path can be neither created nor replaced, or the empty text.
+    static QString FileProblem(const QString& path);
+};
+
+}  // namespace tarvex

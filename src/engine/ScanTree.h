@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/CatalogueScanner.h"
+#include "model/clsEntities.h"
+
+namespace tarvex {
+
+// The entity tree that a catalogue scan yields, built as the element Add of the window builds it
+// when the scan drives it: the root first, then one entity per entry in scan order, each keyed by
+// its name, under the group of its directory (the root for the start directory), with the
+// parent marked as having children; the group sizes are computed once at the end.
+class ScanTree {
+public:
+    // Throws TarvexError (string 201) for an entry whose directory is no earlier entry, and
+    // (string 200) for a name that is already a key.
+    static clsEntities Build(const ScanOutcome& outcome, const QString& RootName);
+};
+
+}  // namespace tarvex
