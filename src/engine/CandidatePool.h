@@ -45,9 +45,9 @@ private:
     QString rootName_;
     std::vector<EntityPtr> entities_;
     std::vector<char> alive_;
-    QHash<QString, int> positionOf_;                // by exact name
-    QHash<QString, std::vector<int>> childrenOf_;   // by the exact name of the parent
-    std::vector<unsigned> seen_;                    // stamp per position, for one walk
+    QHash<QString, int> positionOf_;               // by exact name
+    QHash<QString, std::vector<int>> childrenOf_;  // by the exact name of the parent
+    std::vector<unsigned> seen_;                   // stamp per position, for one walk
     unsigned stamp_ = 0;
 };
 

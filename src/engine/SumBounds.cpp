@@ -43,6 +43,9 @@ SumBounds::SumBounds(const std::vector<double>& sizes, double capacity) : capaci
         return;
     }
     exact_ = lowest == std::numeric_limits<int>::max() || std::ldexp(total, -lowest) <= 0x1p52;
+    if (exact_ && lowest != std::numeric_limits<int>::max()) {
+        quantum_ = std::ldexp(1.0, lowest);
+    }
     if (!exact_) {
         // Far above the rounding error of any sum of these values taken in any order.
         const double n = static_cast<double>(sizes.size()) + 4.0;
@@ -58,7 +61,7 @@ SumBounds::SumBounds(const std::vector<double>& sizes, double capacity) : capaci
 
 int SumBounds::FirstReaching(double x, int end) const {
     const auto first = positive_.begin() + 1;
-    const auto it = std::upper_bound(first, first + end, x);
+    const auto it = std::lower_bound(first, first + end, x);
     return static_cast<int>(it - first);
 }
 

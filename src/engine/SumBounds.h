@@ -24,10 +24,15 @@ public:
 
     // A sum above this leaves more than the capacity would let fit.
     double FitLimit() const { return capacity_ + margin_; }
-    // A combination can leave less free space than bestFree only with a sum above this.
-    double Threshold(double bestFree) const { return (capacity_ - bestFree) - margin_; }
+    // A combination can leave as little free space as bestFree (or, when strictly, less) only
+    // with a sum of at least this. Exact sums are whole multiples of the quantum.
+    double Threshold(double bestFree, bool strictly) const {
+        return exact_ ? (capacity_ - bestFree) + (strictly ? quantum_ : 0.0)
+                      : (capacity_ - bestFree) - margin_;
+    }
+    double Margin() const { return margin_; }
 
-    // The first candidate t < end for which the positive sizes up to t itself exceed x; end when
+    // The first candidate t < end for which the positive sizes up to t itself reach x; end when
     // there is none.
     int FirstReaching(double x, int end) const;
 
@@ -38,6 +43,7 @@ private:
     bool bounded_ = false;
     bool exact_ = false;
     double margin_ = 0.0;
+    double quantum_ = 1.0;  // the lowest bit of all values, when sums are exact
     std::vector<double> positive_;
     std::vector<double> negative_;
 };

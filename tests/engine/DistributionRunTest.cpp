@@ -105,30 +105,60 @@ clsEntities UnflaggedMiddle(bool childrenFirst) {
 
 const Example kExamples[] = {
     {"method 1: the least free space wins; equal free space keeps the earlier set",
-     [] { return Boxes({{"Box A", 100}, {"Box B", 50}}); }, DocsTree, 1,
+     [] {
+         return Boxes({{"Box A", 100}, {"Box B", 50}});
+     },
+     DocsTree,
+     1,
      {{{"Box A", {"b.txt", "c.txt"}, 100, 0}, {"Box B", {"a.txt"}, 30, 20}}, {"d.txt"}}},
     {"method 2: stops at the first set leaving no more than the smallest candidate",
-     [] { return Boxes({{"Box A", 100}, {"Box B", 50}}); }, DocsTree, 2,
+     [] {
+         return Boxes({{"Box A", 100}, {"Box B", 50}});
+     },
+     DocsTree,
+     2,
      {{{"Box A", {"Docs"}, 70, 30}, {"Box B", {}, 0, 50}}, {"c.txt", "d.txt"}}},
     {"any method other than 2 is method 1",
-     [] { return Boxes({{"Box A", 100}, {"Box B", 50}}); }, DocsTree, 7,
+     [] {
+         return Boxes({{"Box A", 100}, {"Box B", 50}});
+     },
+     DocsTree,
+     7,
      {{{"Box A", {"b.txt", "c.txt"}, 100, 0}, {"Box B", {"a.txt"}, 30, 20}}, {"d.txt"}}},
     {"equal capacities come in the order the selection sort leaves",
-     [] { return Boxes({{"X", 50}, {"Y", 50}, {"Z", 90}}); },
-     [] { return TreeBuilder().Element("e", 500).Build(); }, 1,
+     [] {
+         return Boxes({{"X", 50}, {"Y", 50}, {"Z", 90}});
+     },
+     [] { return TreeBuilder().Element("e", 500).Build(); },
+     1,
      {{{"Z", {}, 0, 90}, {"Y", {}, 0, 50}, {"X", {}, 0, 50}}, {"e"}}},
     {"nothing fits anywhere: every candidate stays unsorted in candidate order",
-     [] { return Boxes({{"small", 10}, {"smaller", 5}}); }, DocsTree, 1,
+     [] {
+         return Boxes({{"small", 10}, {"smaller", 5}});
+     },
+     DocsTree,
+     1,
      {{{"small", {}, 0, 10}, {"smaller", {}, 0, 5}}, {"Docs", "a.txt", "b.txt", "c.txt", "d.txt"}}},
     {"entities of size 0 alone never fill a container",
-     [] { return Boxes({{"one", 10}, {"none", 0}}); },
-     [] { return TreeBuilder().Element("z1", 0).Element("z2", 0).Build(); }, 1,
+     [] {
+         return Boxes({{"one", 10}, {"none", 0}});
+     },
+     [] { return TreeBuilder().Element("z1", 0).Element("z2", 0).Build(); },
+     1,
      {{{"one", {}, 0, 10}, {"none", {}, 0, 0}}, {"z1", "z2"}}},
     {"a descendant behind a cleared flag goes in with its ancestor when it comes later",
-     [] { return Boxes({{"Box", 10}}); }, [] { return UnflaggedMiddle(false); }, 1,
+     [] {
+         return Boxes({{"Box", 10}});
+     },
+     [] { return UnflaggedMiddle(false); },
+     1,
      {{{"Box", {"G", "c"}, 10, 0}}, {}}},
     {"but not when it comes first: going up finds the ancestor",
-     [] { return Boxes({{"Box", 10}}); }, [] { return UnflaggedMiddle(true); }, 1,
+     [] {
+         return Boxes({{"Box", 10}});
+     },
+     [] { return UnflaggedMiddle(true); },
+     1,
      {{{"Box", {"c"}, 5, 5}}, {}}},
 };
 
@@ -205,11 +235,11 @@ clsEntities ManyCandidates() {
 TEST(DistributionRun, ReportsEachContainerFromStartToEnd) {
     const clsContainers containers = Boxes({{"small", 30}, {"large", 70}});
     std::vector<RunProgress> heard;
-    const auto result = DistributionRun::Run(containers, DocsTree(), 1, "Root",
-                                             [&](const RunProgress& p) {
-                                                 heard.push_back(p);
-                                                 return true;
-                                             });
+    const auto result =
+        DistributionRun::Run(containers, DocsTree(), 1, "Root", [&](const RunProgress& p) {
+            heard.push_back(p);
+            return true;
+        });
     ASSERT_TRUE(result.has_value());
     ASSERT_GE(heard.size(), 4U);
     EXPECT_EQ(heard.front().container, 1);

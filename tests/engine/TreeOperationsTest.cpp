@@ -58,11 +58,8 @@ clsEntities SmallTree() {
 }
 
 TEST(TreeOperations, EntsSizeCountsGroupsOnlyWithoutTGIA) {
-    clsEntities tree = TreeBuilder()
-                           .Group("G", "", 10)
-                           .Element("a", 4, "G")
-                           .Element("b", 6, "G")
-                           .Build();
+    clsEntities tree =
+        TreeBuilder().Group("G", "", 10).Element("a", 4, "G").Element("b", 6, "G").Build();
     const clsEntities set = Pick(tree, {"G", "a", "b"});
     EXPECT_EQ(EntsSize(clsEntities()), 0.0);
     EXPECT_EQ(EntsSize(set), 20.0);
@@ -238,10 +235,8 @@ TEST(TreeOperations, AgreeWithTheLiteralDefinitions) {
             }
         }
         for (const EntityPtr& e : tree) {
-            EXPECT_EQ(Names(AllEntChildren(*e, tree)),
-                      Names(reference::AllEntChildren(*e, tree)));
-            EXPECT_EQ(Names(AllEntChildren(*e, home)),
-                      Names(reference::AllEntChildren(*e, home)));
+            EXPECT_EQ(Names(AllEntChildren(*e, tree)), Names(reference::AllEntChildren(*e, tree)));
+            EXPECT_EQ(Names(AllEntChildren(*e, home)), Names(reference::AllEntChildren(*e, home)));
         }
     }
 }
