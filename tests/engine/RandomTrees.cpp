@@ -162,6 +162,12 @@ clsEntities CloneTree(const clsEntities& tree) {
     return copy;
 }
 
+void CutParentLinks(const clsEntities& tree) {
+    for (const EntityPtr& e : tree) {
+        e->SetParEnt(nullptr);
+    }
+}
+
 std::string Describe(const RandomTreeOptions& o) {
     return std::to_string(o.entities) + " entities, " + (o.nested ? "nested" : "flat") +
            ", groups " + std::to_string(o.groupShare) + ", " + KindName(o.sizes) +

@@ -47,6 +47,9 @@ private:
 // A copy of a tree whose parent links point into the copy wherever they pointed into the tree.
 clsEntities CloneTree(const clsEntities& tree);
 
+// Clears every parent link, so that a tree whose links run in a circle can be freed.
+void CutParentLinks(const clsEntities& tree);
+
 std::string Describe(const RandomTreeOptions& options);
 
 }  // namespace tarvex::test

@@ -193,6 +193,7 @@ TEST(TreeOperations, WalksThatWouldNeverEndAreRefused) {
     // With a flag cleared in the ring, the children walk ends.
     tree.Item("H")->SetHasChildren(false);
     EXPECT_EQ(Names(AllEntChildren(*tree.Item("G"), tree)), QStringList({"a", "b", "H"}));
+    test::CutParentLinks(tree);
 }
 
 TEST(TreeOperations, DeepChainsNeedNoDeepRecursion) {
