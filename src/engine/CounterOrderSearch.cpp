@@ -31,7 +31,7 @@ CounterOrderSearch::Outcome CounterOrderSearch::Run(const Goal& goal) {
     sums_.assign(1, 0.0);
     frames_.clear();
     wholeMass_ = mass_ != nullptr ? mass_->Below(n_, bounds_.FitLimit()) : 0.0;
-    finished_ = bounds_.Bounded() && (threshold_ > wholeMass_ || !MayGoDeeper(n_));
+    finished_ = bounds_.Bounded() && (Unreachable() || !MayGoDeeper(n_));
     frames_.push_back({FirstWorthTrying(n_), n_});
     while (!frames_.empty() && !finished_) {
         Step();
@@ -41,6 +41,11 @@ CounterOrderSearch::Outcome CounterOrderSearch::Run(const Goal& goal) {
     }
     std::sort(best_.chosen.begin(), best_.chosen.end());
     return best_;
+}
+
+// No combination at all can reach the threshold and still fit.
+bool CounterOrderSearch::Unreachable() const {
+    return threshold_ > wholeMass_ || threshold_ > bounds_.FitLimit();
 }
 
 bool CounterOrderSearch::AtLimit() const {
@@ -168,9 +173,8 @@ void CounterOrderSearch::Evaluate() {
     best_.chosen = chosen_;
     goal_.orEqual = false;
     threshold_ = bounds_.Threshold(F, true);
-    // With finite values no combination that fits leaves less than nothing, nor adds up to more
-    // than all candidates together can.
-    if (F <= goal_.stopAt || (bounds_.Bounded() && (F <= 0.0 || threshold_ > wholeMass_))) {
+    // With finite values no combination that fits leaves less than nothing.
+    if (F <= goal_.stopAt || (bounds_.Bounded() && (F <= 0.0 || Unreachable()))) {
         finished_ = true;
     }
 }

@@ -42,6 +42,7 @@ private:
 
     double Sum() const { return sums_.back(); }
     bool AtLimit() const;
+    bool Unreachable() const;
     void Step();
     bool Compatible(int t) const;
     bool Promising(int t) const;
