@@ -139,6 +139,7 @@ SearchProblem RandomProblem(std::mt19937_64& rng, int n) {
     const int capacityKind = static_cast<int>(rng() % 8);
     p.capacity = capacityKind == 0   ? 0.0
                  : capacityKind == 1 ? -RandomSize(rng, 0)
+                 : capacityKind == 2 ? total * (0.1 + 0.5 * u(rng)) / 3.0
                                      : std::round(total * (0.1 + 0.5 * u(rng)));
     const double limit = u(rng);
     p.maxKol = limit < 0.2   ? static_cast<int32_t>(1 + rng() % 3)
