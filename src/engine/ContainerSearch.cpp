@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/CounterOrderSearch.h"
 #include "engine/FittingMass.h"
@@ -49,7 +50,13 @@ std::vector<int> ContainerSearch::Run(const SearchProblem& problem, ProgressGate
         }
     }
     if (const auto greedy = GreedyFill::FreeSpace(problem, bounds)) {
-        return search.Run({*greedy, true, 0.0}).chosen;
+        auto best = search.Run({*greedy, true, 0.0});
+        // The greedy fill is one of the combinations searched, so the search must find at least
+        // as good a one; anything else is a fault of the search and must not pass unseen.
+        if (best.chosen.empty() || !(best.free <= *greedy)) {
+            throw std::logic_error("the search missed a combination it had to find");
+        }
+        return best.chosen;
     }
     return search.Run({cap, false, -kInfinity}).chosen;
 }
