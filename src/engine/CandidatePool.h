@@ -21,14 +21,13 @@ public:
     int InitialCount() const { return static_cast<int>(entities_.size()); }
     const std::vector<EntityPtr>& Entities() const { return entities_; }
     const EntityPtr& Entity(int position) const { return entities_[Index(position)]; }
-    bool IsCandidate(int position) const { return alive_[Index(position)] != 0; }
 
     // Positions of the candidates still in the list, in order.
     std::vector<int> Remaining() const;
 
-    // Takes the placed candidates (positions in order) out of the list together with every
-    // candidate below a placed group, their ancestors and everything below those. Throws
-    // TarvexError when a name to withdraw is no longer a candidate.
+    // Takes the placed candidates (positions in order) out of the list, with the candidates below
+    // them (through flagged groups) and, for each of these, the candidates above it along the
+    // parent links. Throws TarvexError when a name to withdraw is no longer a candidate.
     void Withdraw(const std::vector<int>& placed);
 
     // Copies of the remaining candidates, in order.
@@ -45,9 +44,9 @@ private:
     QString rootName_;
     std::vector<EntityPtr> entities_;
     std::vector<char> alive_;
-    QHash<QString, int> positionOf_;                // by exact name
-    QHash<QString, std::vector<int>> childrenOf_;   // by the exact name of the parent
-    std::vector<unsigned> seen_;                    // stamp per position, for one walk
+    QHash<QString, int> positionOf_;               // by exact name
+    QHash<QString, std::vector<int>> childrenOf_;  // by the exact name of the parent
+    std::vector<unsigned> seen_;                   // stamp per position, for one walk
     unsigned stamp_ = 0;
 };
 

@@ -95,7 +95,7 @@ CandidateRelations::CandidateRelations(const clsEntities& Ents,
         position.insert(candidates[i]->EntityName(), static_cast<int>(i));
     }
     ownersBefore_.resize(candidates.size());
-    ancestorsAfter_.resize(candidates.size());
+    ancestors_.resize(candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i) {
         const int k = static_cast<int>(i);
         // The candidates whose descendants include k: its parent's namesake, and above that
@@ -111,12 +111,12 @@ CandidateRelations::CandidateRelations(const clsEntities& Ents,
         const clsEntity* member = byName.value(candidates[i]->EntityName(), nullptr);
         for (const clsEntity* up = member ? member->ParEnt().get() : nullptr; up != nullptr;
              up = up->ParEnt().get()) {
-            const int later = position.value(up->EntityName(), -1);
-            if (later > k) {
-                ancestorsAfter_[i].push_back(later);
+            const int above = position.value(up->EntityName(), -1);
+            if (above >= 0 && above != k) {
+                ancestors_[i].push_back(above);
             }
         }
-        if (!ownersBefore_[i].empty() || !ancestorsAfter_[i].empty()) {
+        if (!ownersBefore_[i].empty() || !ancestors_[i].empty()) {
             unrelated_ = false;
         }
     }

@@ -21,8 +21,8 @@ public:
 
     // The earlier candidates j below which candidate k lies.
     const std::vector<int>& OwnersBefore(int k) const { return ownersBefore_[Index(k)]; }
-    // The later candidates k that lie above candidate j along its parent links.
-    const std::vector<int>& AncestorsAfter(int j) const { return ancestorsAfter_[Index(j)]; }
+    // The candidates that lie above candidate j along its parent links, nearest first.
+    const std::vector<int>& Ancestors(int j) const { return ancestors_[Index(j)]; }
 
     // True when no pair of candidates excludes each other.
     bool Unrelated() const { return unrelated_; }
@@ -31,7 +31,7 @@ private:
     static size_t Index(int i) { return static_cast<size_t>(i); }
 
     std::vector<std::vector<int>> ownersBefore_;
-    std::vector<std::vector<int>> ancestorsAfter_;
+    std::vector<std::vector<int>> ancestors_;
     bool unrelated_ = true;
 };
 

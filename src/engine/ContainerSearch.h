@@ -7,13 +7,14 @@
 
 namespace tarvex {
 
-// Finds the combination that the combination counter would end a container's search with, without
-// stepping through every combination. Only combinations whose members exclude none of one another
-// can improve the best free space (any other keeps an earlier subset with the same sum), so the
-// search walks those alone, depth first, in the counter's own order: the last candidate decided
-// first, "out" before "in". A branch is left out only when no combination in it can leave strictly
-// less free space than the best one so far, which keeps the sequence of improvements, and so the
-// winner of either sort method, as the counter would have it.
+// Finds the combination that the combination counter would end a container's search with,
+// without stepping through every combination.
+//
+// Sort method 1 ends with the first combination in counter order that leaves the least free space
+// of all; a quick greedy fill bounds that free space, and the search in counter order then only
+// looks at branches that can do at least as well. Sort method 2 ends with the first combination in
+// counter order that leaves at most the smallest candidate's size (every combination before it
+// leaves more, so it is an improvement when it comes); when there is none, it ends as method 1.
 class ContainerSearch {
 public:
     // The positions of the winning candidates in increasing order; empty when no combination

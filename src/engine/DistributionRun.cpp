@@ -56,9 +56,8 @@ size_t SmallestOf(const std::vector<double>& sizes, const std::vector<char>& tak
 // when a size is not a number, which no order ranks; then they are picked one by one.
 int32_t ComputeMaxKol(const std::vector<double>& sizes, double largestCapacity) {
     std::vector<size_t> order(sizes.size());
-    const bool ordered = std::none_of(sizes.begin(), sizes.end(), [](double s) {
-        return std::isnan(s);
-    });
+    const bool ordered =
+        std::none_of(sizes.begin(), sizes.end(), [](double s) { return std::isnan(s); });
     if (ordered) {
         std::iota(order.begin(), order.end(), size_t{0});
         std::stable_sort(order.begin(), order.end(),
@@ -119,12 +118,20 @@ void AddRelations(SearchProblem& problem, const CandidateRelations& relations,
     };
     problem.ownersBefore.resize(positions.size());
     problem.ancestorsAfter.resize(positions.size());
+    problem.parent.assign(positions.size(), -1);
     if (relations.Unrelated()) {
         return;
     }
     for (size_t i = 0; i < positions.size(); ++i) {
         problem.ownersBefore[i] = remap(relations.OwnersBefore(positions[i]));
-        problem.ancestorsAfter[i] = remap(relations.AncestorsAfter(positions[i]));
+        for (int a : remap(relations.Ancestors(positions[i]))) {
+            if (problem.parent[i] < 0) {
+                problem.parent[i] = a;
+            }
+            if (a > static_cast<int>(i)) {
+                problem.ancestorsAfter[i].push_back(a);
+            }
+        }
     }
 }
 
@@ -150,9 +157,8 @@ void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateRela
     pool.Withdraw(placed);
 }
 
-DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& Ents,
-                              int SortMethod, const QString& RootName,
-                              const ProgressCallback& progress) {
+DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
+                              const QString& RootName, const ProgressCallback& progress) {
     CandidateRelations::RefuseCycles(Ents);
     CandidatePool pool(Ents, RootName);
     if (pool.InitialCount() > kMaxCandidates) {

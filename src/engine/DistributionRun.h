@@ -17,6 +17,9 @@ struct RunProgress {
     int containerCount = 0;  // number of containers
     QString containerName;
     double fraction = 0.0;  // share of this container's search already covered, 0 to 1
+    // A container's search can take more than one pass over the combinations; each pass counts
+    // its fraction from 0 again.
+    int pass = 1;
 };
 
 // Called from the thread that runs the distribution, at least every few tens of milliseconds of

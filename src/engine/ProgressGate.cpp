@@ -6,7 +6,12 @@ void ProgressGate::StartContainer(int container, int containerCount, const QStri
     progress_.container = container;
     progress_.containerCount = containerCount;
     progress_.containerName = name;
+    progress_.pass = 1;
     Report(0.0);
+}
+
+void ProgressGate::StartPass() {
+    ++progress_.pass;
 }
 
 void ProgressGate::Report(double fraction) {

@@ -21,12 +21,19 @@ public:
 
     // A new container: reports its start at once.
     void StartContainer(int container, int containerCount, const QString& name);
+    // Another pass over the counter's range for the same container begins.
+    void StartPass();
 
-    // fraction() gives the share of the current container's search covered so far.
+    // One step of a search, or `weight` steps' worth of work; fraction() gives the share of
+    // the current container's search covered so far.
     template <typename Fraction>
-    void Tick(const Fraction& fraction) {
-        if ((++ticks_ & kTicksPerLook) == 0 && callback_) {
-            Look(fraction);
+    void Tick(const Fraction& fraction, int64_t weight = 1) {
+        ticks_ += weight;
+        if (ticks_ >= kTicksPerLook) {
+            ticks_ = 0;
+            if (callback_) {
+                Look(fraction);
+            }
         }
     }
 
@@ -34,7 +41,7 @@ public:
     void Report(double fraction);
 
 private:
-    static constexpr uint32_t kTicksPerLook = 2047;
+    static constexpr int64_t kTicksPerLook = 2048;
 
     template <typename Fraction>
     void Look(const Fraction& fraction) {
@@ -46,7 +53,7 @@ private:
 
     const ProgressCallback& callback_;
     RunProgress progress_;
-    uint32_t ticks_ = 0;
+    int64_t ticks_ = 0;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 

@@ -14,10 +14,12 @@ struct SearchProblem {
     std::vector<std::vector<int>> ownersBefore;
     // Per candidate j: the later candidates k (k > j) that lie above j.
     std::vector<std::vector<int>> ancestorsAfter;
+    // Per candidate: the nearest candidate above it along its parent links, -1 when none.
+    std::vector<int> parent;
     double capacity = 0.0;
-    int32_t maxKol = 0;            // more chosen candidates than this are not tried; 0: no limit
-    bool stopAtSmallest = false;   // sort method 2
-    double minCandSize = 0.0;      // where sort method 2 stops
+    int32_t maxKol = 0;           // more chosen candidates than this are not tried; 0: no limit
+    bool stopAtSmallest = false;  // sort method 2
+    double minCandSize = 0.0;     // where sort method 2 stops
 };
 
 }  // namespace tarvex

@@ -5,7 +5,9 @@
 // The operations on entity sets and on the tree that the distribution run, the report, the tree
 // view and the element commands are built on. Identity is the exact name (letter case counts);
 // every collection returned is new and holds copies (AddEnt) in the order their members were
-// found. The tree is passed in as `Ents`.
+// found. The tree is passed in as `Ents`. Walks that would never end, because parent links or the
+// members named by the parents of flagged entities run in a circle, throw TarvexError (string
+// 233) instead.
 namespace tarvex {
 
 // Sum of the sizes; with TGIA only elements count.

@@ -28,18 +28,18 @@ std::string Names(const clsEntities& ents) {
 
 }  // namespace
 
-DistributionResult EngineRun(const clsContainers& Cntnrs, const clsEntities& Ents,
-                             int SortMethod, const QString& RootName) {
+DistributionResult EngineRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
+                             const QString& RootName) {
     return DistributionRun::Run(Cntnrs, Ents, SortMethod, RootName).value();
 }
 
-DistributionResult LiteralRun(const clsContainers& Cntnrs, const clsEntities& Ents,
-                              int SortMethod, const QString& RootName) {
+DistributionResult LiteralRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
+                              const QString& RootName) {
     return reference::ReferenceDistribution::Run(Cntnrs, Ents, SortMethod, RootName);
 }
 
-std::string Outcome(const DistributionFn& run, const clsContainers& Cntnrs,
-                    const clsEntities& Ents, int SortMethod, const QString& RootName) {
+std::string Outcome(const DistributionFn& run, const clsContainers& Cntnrs, const clsEntities& Ents,
+                    int SortMethod, const QString& RootName) {
     try {
         const DistributionResult result = run(Cntnrs, Ents, SortMethod, RootName);
         std::string text;
@@ -50,8 +50,8 @@ std::string Outcome(const DistributionFn& run, const clsContainers& Cntnrs,
                     position = i;
                 }
             }
-            text += "container " + std::to_string(position) + ":" + Names(r.CntnrEnts) +
-                    "; used " + Bits(r.UsedSize) + "; free " + Bits(r.FreeSize) + "\n";
+            text += "container " + std::to_string(position) + ":" + Names(r.CntnrEnts) + "; used " +
+                    Bits(r.UsedSize) + "; free " + Bits(r.FreeSize) + "\n";
         }
         return text + "unsorted:" + Names(result.Unsorted) + "\n";
     } catch (const TarvexError& e) {

@@ -15,14 +15,14 @@ using DistributionFn = std::function<DistributionResult(const clsContainers&, co
                                                         int, const QString&)>;
 
 // The engine's run (without a callback) and the literal one, behind one signature.
-DistributionResult EngineRun(const clsContainers& Cntnrs, const clsEntities& Ents,
-                             int SortMethod, const QString& RootName);
-DistributionResult LiteralRun(const clsContainers& Cntnrs, const clsEntities& Ents,
-                              int SortMethod, const QString& RootName);
+DistributionResult EngineRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
+                             const QString& RootName);
+DistributionResult LiteralRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
+                              const QString& RootName);
 
 // What a run gave, as one text: each container with its entities, sizes as bit patterns, and
 // the unsorted rest; or the number of the error it threw.
-std::string Outcome(const DistributionFn& run, const clsContainers& Cntnrs,
-                    const clsEntities& Ents, int SortMethod, const QString& RootName = "Root");
+std::string Outcome(const DistributionFn& run, const clsContainers& Cntnrs, const clsEntities& Ents,
+                    int SortMethod, const QString& RootName = "Root");
 
 }  // namespace tarvex::test

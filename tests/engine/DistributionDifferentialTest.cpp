@@ -38,8 +38,8 @@ TEST_P(DistributionDifferential, EngineAgreesWithTheLiteralRun) {
         const clsEntities tree = gen.Tree(options);
         const clsContainers containers = gen.Containers(tree, options.sizes);
         const int method = 1 + gen.Below(2);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", method " + std::to_string(method) +
-                     ": " + test::Describe(options));
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", method " + std::to_string(method) + ": " +
+                     test::Describe(options));
         EXPECT_EQ(test::Outcome(test::EngineRun, containers, tree, method),
                   test::Outcome(test::LiteralRun, containers, tree, method));
     }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <ostream>
 #include <vector>
 
 #include "DistributionComparison.h"
+#include "RandomTrees.h"
 #include "engine/DistributionRun.h"
 #include "engine/TreeOperations.h"
 #include "model/TarvexError.h"
@@ -64,7 +68,22 @@ struct Example {
     Expected expected;
 };
 
-class DistributionExamples : public ::testing::TestWithParam<test::DistributionFn> {};
+enum class Implementation { Engine, Literal };
+
+void PrintTo(Implementation i, std::ostream* os) {
+    *os << (i == Implementation::Engine ? "engine" : "literal");
+}
+
+// The worked examples hold for the engine's run and for the literal one alike.
+class DistributionExamples : public ::testing::TestWithParam<Implementation> {
+protected:
+    static DistributionResult Run(const clsContainers& containers, const clsEntities& tree,
+                                  int sortMethod, const QString& root) {
+        return GetParam() == Implementation::Engine
+                   ? test::EngineRun(containers, tree, sortMethod, root)
+                   : test::LiteralRun(containers, tree, sortMethod, root);
+    }
+};
 
 void ExpectResult(const DistributionResult& result, const Expected& expected) {
     ASSERT_EQ(result.ResultTable.size(), expected.containers.size());
@@ -105,30 +124,60 @@ clsEntities UnflaggedMiddle(bool childrenFirst) {
 
 const Example kExamples[] = {
     {"method 1: the least free space wins; equal free space keeps the earlier set",
-     [] { return Boxes({{"Box A", 100}, {"Box B", 50}}); }, DocsTree, 1,
+     [] {
+         return Boxes({{"Box A", 100}, {"Box B", 50}});
+     },
+     DocsTree,
+     1,
      {{{"Box A", {"b.txt", "c.txt"}, 100, 0}, {"Box B", {"a.txt"}, 30, 20}}, {"d.txt"}}},
     {"method 2: stops at the first set leaving no more than the smallest candidate",
-     [] { return Boxes({{"Box A", 100}, {"Box B", 50}}); }, DocsTree, 2,
+     [] {
+         return Boxes({{"Box A", 100}, {"Box B", 50}});
+     },
+     DocsTree,
+     2,
      {{{"Box A", {"Docs"}, 70, 30}, {"Box B", {}, 0, 50}}, {"c.txt", "d.txt"}}},
     {"any method other than 2 is method 1",
-     [] { return Boxes({{"Box A", 100}, {"Box B", 50}}); }, DocsTree, 7,
+     [] {
+         return Boxes({{"Box A", 100}, {"Box B", 50}});
+     },
+     DocsTree,
+     7,
      {{{"Box A", {"b.txt", "c.txt"}, 100, 0}, {"Box B", {"a.txt"}, 30, 20}}, {"d.txt"}}},
     {"equal capacities come in the order the selection sort leaves",
-     [] { return Boxes({{"X", 50}, {"Y", 50}, {"Z", 90}}); },
-     [] { return TreeBuilder().Element("e", 500).Build(); }, 1,
+     [] {
+         return Boxes({{"X", 50}, {"Y", 50}, {"Z", 90}});
+     },
+     [] { return TreeBuilder().Element("e", 500).Build(); },
+     1,
      {{{"Z", {}, 0, 90}, {"Y", {}, 0, 50}, {"X", {}, 0, 50}}, {"e"}}},
     {"nothing fits anywhere: every candidate stays unsorted in candidate order",
-     [] { return Boxes({{"small", 10}, {"smaller", 5}}); }, DocsTree, 1,
+     [] {
+         return Boxes({{"small", 10}, {"smaller", 5}});
+     },
+     DocsTree,
+     1,
      {{{"small", {}, 0, 10}, {"smaller", {}, 0, 5}}, {"Docs", "a.txt", "b.txt", "c.txt", "d.txt"}}},
     {"entities of size 0 alone never fill a container",
-     [] { return Boxes({{"one", 10}, {"none", 0}}); },
-     [] { return TreeBuilder().Element("z1", 0).Element("z2", 0).Build(); }, 1,
+     [] {
+         return Boxes({{"one", 10}, {"none", 0}});
+     },
+     [] { return TreeBuilder().Element("z1", 0).Element("z2", 0).Build(); },
+     1,
      {{{"one", {}, 0, 10}, {"none", {}, 0, 0}}, {"z1", "z2"}}},
     {"a descendant behind a cleared flag goes in with its ancestor when it comes later",
-     [] { return Boxes({{"Box", 10}}); }, [] { return UnflaggedMiddle(false); }, 1,
+     [] {
+         return Boxes({{"Box", 10}});
+     },
+     [] { return UnflaggedMiddle(false); },
+     1,
      {{{"Box", {"G", "c"}, 10, 0}}, {}}},
     {"but not when it comes first: going up finds the ancestor",
-     [] { return Boxes({{"Box", 10}}); }, [] { return UnflaggedMiddle(true); }, 1,
+     [] {
+         return Boxes({{"Box", 10}});
+     },
+     [] { return UnflaggedMiddle(true); },
+     1,
      {{{"Box", {"c"}, 5, 5}}, {}}},
 };
 
@@ -136,7 +185,7 @@ TEST_P(DistributionExamples, GiveTheWorkedResults) {
     for (const Example& example : kExamples) {
         SCOPED_TRACE(example.what);
         const DistributionResult result =
-            GetParam()(example.containers(), example.tree(), example.sortMethod, "Root");
+            Run(example.containers(), example.tree(), example.sortMethod, "Root");
         ExpectResult(result, example.expected);
     }
 }
@@ -144,7 +193,7 @@ TEST_P(DistributionExamples, GiveTheWorkedResults) {
 TEST_P(DistributionExamples, RecordsReferToTheContainersAndCopyTheEntities) {
     const clsContainers containers = Boxes({{"Box A", 100}, {"Box B", 50}});
     const clsEntities tree = DocsTree();
-    const DistributionResult result = GetParam()(containers, tree, 1, "Root");
+    const DistributionResult result = Run(containers, tree, 1, "Root");
     EXPECT_EQ(result.ResultTable[0].Cntnr, containers.Item(1));
     const EntityPtr& placed = result.ResultTable[0].CntnrEnts.Item("b.txt");
     EXPECT_NE(placed.get(), tree.Item("b.txt").get());
@@ -155,7 +204,7 @@ TEST_P(DistributionExamples, RefuseWhatCannotBeRun) {
     const auto error = [&](const clsContainers& containers, const clsEntities& tree,
                            const QString& root) {
         try {
-            GetParam()(containers, tree, 1, root);
+            Run(containers, tree, 1, root);
         } catch (const TarvexError& e) {
             return e.StringNumber();
         }
@@ -168,10 +217,47 @@ TEST_P(DistributionExamples, RefuseWhatCannotBeRun) {
     clsEntities cyclic = DocsTree();
     cyclic.Item("Docs")->SetParEnt(cyclic.Item("a.txt"));
     EXPECT_EQ(error(one, cyclic, "Root"), str::TreeCycle);
+    test::CutParentLinks(cyclic);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, DistributionExamples, ::testing::Values(test::EngineRun));
-INSTANTIATE_TEST_SUITE_P(Literal, DistributionExamples, ::testing::Values(test::LiteralRun));
+// Sizes near the end of the double range: group sums overflow to infinity or become not a number,
+// and no bound holds; the engine then tries every combination it walks, as the counter does.
+TEST(DistributionRun, AgreesWithTheLiteralRunBeyondTheFiniteRange) {
+    struct Case {
+        const char* what;
+        std::vector<double> elements;  // the first two in a group
+        double capacity;
+    };
+    const Case cases[] = {
+        {"a group of infinite size", {1e308, 1e308, 5, 3}, 10},
+        {"a group that is not a number", {1e308, -1e308, 1e308, 4}, 10},
+        {"an infinite capacity", {4, 5, 6}, std::numeric_limits<double>::infinity()},
+        {"a capacity that is not a number", {4, 5, 6}, std::nan("")},
+        {"the largest capacity", {1e308, 1e308, 3}, 1.7e308},
+        {"negative zeros", {-0.0, -0.0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeBuilder b;
+        b.Group("G");
+        for (size_t i = 0; i < c.elements.size(); ++i) {
+            b.Element(QStringLiteral("e%1").arg(i), c.elements[i], i < 2 ? "G" : "");
+        }
+        clsEntities tree = b.Build();
+        CalcTotalSizes(tree, tree);
+        for (int method : {1, 2}) {
+            const clsContainers containers = Boxes({{"Box", c.capacity}, {"Other", 7}});
+            EXPECT_EQ(test::Outcome(test::EngineRun, containers, tree, method),
+                      test::Outcome(test::LiteralRun, containers, tree, method));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DistributionExamples,
+                         ::testing::Values(Implementation::Engine, Implementation::Literal),
+                         [](const ::testing::TestParamInfo<Implementation>& param) {
+                             return param.param == Implementation::Engine ? "engine" : "literal";
+                         });
 
 TEST(DistributionRun, RefusesMoreThan32767Candidates) {
     const auto flat = [](int count) {
@@ -205,11 +291,11 @@ clsEntities ManyCandidates() {
 TEST(DistributionRun, ReportsEachContainerFromStartToEnd) {
     const clsContainers containers = Boxes({{"small", 30}, {"large", 70}});
     std::vector<RunProgress> heard;
-    const auto result = DistributionRun::Run(containers, DocsTree(), 1, "Root",
-                                             [&](const RunProgress& p) {
-                                                 heard.push_back(p);
-                                                 return true;
-                                             });
+    const auto result =
+        DistributionRun::Run(containers, DocsTree(), 1, "Root", [&](const RunProgress& p) {
+            heard.push_back(p);
+            return true;
+        });
     ASSERT_TRUE(result.has_value());
     ASSERT_GE(heard.size(), 4U);
     EXPECT_EQ(heard.front().container, 1);

@@ -80,9 +80,9 @@ clsEntities RandomTrees::Tree(const RandomTreeOptions& o) {
     std::vector<EntityPtr> groups{tree.Add(kRootType, false, nullptr, "Root", 0.0, "Root")};
     for (int i = 1; i <= o.entities; ++i) {
         const bool group = Chance(o.groupShare);
-        const EntityPtr parent = o.nested ? groups[static_cast<size_t>(Below(
-                                                static_cast<int>(groups.size())))]
-                                          : groups.front();
+        const EntityPtr parent =
+            o.nested ? groups[static_cast<size_t>(Below(static_cast<int>(groups.size())))]
+                     : groups.front();
         const QString name = QStringLiteral("%1%2").arg(group ? "g" : "e").arg(i);
         EntityPtr e = tree.Add(group ? kGroupType : kElementType, false, parent, name,
                                group ? 0.0 : Size(o.sizes), name);
@@ -160,6 +160,12 @@ clsEntities CloneTree(const clsEntities& tree) {
     clsEntities copy = tree.Copy();
     Repoint(tree, copy);
     return copy;
+}
+
+void CutParentLinks(const clsEntities& tree) {
+    for (const EntityPtr& e : tree) {
+        e->SetParEnt(nullptr);
+    }
 }
 
 std::string Describe(const RandomTreeOptions& o) {

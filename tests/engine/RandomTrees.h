@@ -15,14 +15,14 @@ namespace tarvex::test {
 enum class SizeKind { SmallIntegers, Integers, Fractions, Huge, Signed };
 
 struct RandomTreeOptions {
-    int entities = 8;             // besides the root
-    bool nested = true;           // else every entity sits directly under the root
-    double groupShare = 0.3;      // share of groups among the entities
+    int entities = 8;         // besides the root
+    bool nested = true;       // else every entity sits directly under the root
+    double groupShare = 0.3;  // share of groups among the entities
     SizeKind sizes = SizeKind::Integers;
     bool computedGroupSizes = true;  // group sizes as the element commands leave them
-    double flippedFlags = 0.0;    // share of entities whose HasChildren disagrees with the tree
-    bool shuffled = false;        // members in random order, groups often after their children
-    bool detachedParents = false; // parents are objects outside the collection, found by name
+    double flippedFlags = 0.0;       // share of entities whose HasChildren disagrees with the tree
+    bool shuffled = false;           // members in random order, groups often after their children
+    bool detachedParents = false;    // parents are objects outside the collection, found by name
 };
 
 class RandomTrees {
@@ -46,6 +46,9 @@ private:
 
 // A copy of a tree whose parent links point into the copy wherever they pointed into the tree.
 clsEntities CloneTree(const clsEntities& tree);
+
+// Clears every parent link, so that a tree whose links run in a circle can be freed.
+void CutParentLinks(const clsEntities& tree);
 
 std::string Describe(const RandomTreeOptions& options);
 

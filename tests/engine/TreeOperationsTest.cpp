@@ -58,11 +58,8 @@ clsEntities SmallTree() {
 }
 
 TEST(TreeOperations, EntsSizeCountsGroupsOnlyWithoutTGIA) {
-    clsEntities tree = TreeBuilder()
-                           .Group("G", "", 10)
-                           .Element("a", 4, "G")
-                           .Element("b", 6, "G")
-                           .Build();
+    clsEntities tree =
+        TreeBuilder().Group("G", "", 10).Element("a", 4, "G").Element("b", 6, "G").Build();
     const clsEntities set = Pick(tree, {"G", "a", "b"});
     EXPECT_EQ(EntsSize(clsEntities()), 0.0);
     EXPECT_EQ(EntsSize(set), 20.0);
@@ -196,6 +193,7 @@ TEST(TreeOperations, WalksThatWouldNeverEndAreRefused) {
     // With a flag cleared in the ring, the children walk ends.
     tree.Item("H")->SetHasChildren(false);
     EXPECT_EQ(Names(AllEntChildren(*tree.Item("G"), tree)), QStringList({"a", "b", "H"}));
+    test::CutParentLinks(tree);
 }
 
 TEST(TreeOperations, DeepChainsNeedNoDeepRecursion) {
@@ -238,10 +236,8 @@ TEST(TreeOperations, AgreeWithTheLiteralDefinitions) {
             }
         }
         for (const EntityPtr& e : tree) {
-            EXPECT_EQ(Names(AllEntChildren(*e, tree)),
-                      Names(reference::AllEntChildren(*e, tree)));
-            EXPECT_EQ(Names(AllEntChildren(*e, home)),
-                      Names(reference::AllEntChildren(*e, home)));
+            EXPECT_EQ(Names(AllEntChildren(*e, tree)), Names(reference::AllEntChildren(*e, tree)));
+            EXPECT_EQ(Names(AllEntChildren(*e, home)), Names(reference::AllEntChildren(*e, home)));
         }
     }
 }

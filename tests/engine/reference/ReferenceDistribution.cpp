@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/CombArr.h"
-#include "reference/ReferenceTreeOperations.h"
 #include "model/TarvexError.h"
+#include "reference/ReferenceTreeOperations.h"
 #include "settings/NumberText.h"
 #include "settings/StringNumbers.h"
 
@@ -91,9 +91,8 @@ clsEntities SetOfCells(const std::vector<bool>& cells, const clsEntities& CandEn
     return TrialEnts;
 }
 
-std::vector<bool> SearchContainer(double Cap, const clsEntities& CandEnts,
-                                  const clsEntities& Ents, int32_t MaxKol, bool& Fl,
-                                  int SortMethod) {
+std::vector<bool> SearchContainer(double Cap, const clsEntities& CandEnts, const clsEntities& Ents,
+                                  int32_t MaxKol, bool& Fl, int SortMethod) {
     double BestFree = Cap;
     const double MinCandSize = MinCandSizeOf(CandEnts);
     const int n = CandEnts.Count();
@@ -172,7 +171,8 @@ DistributionResult ReferenceDistribution::Run(const clsContainers& Cntnrs, const
     clsEntities CandEnts = MixEnts(Ents, clsEntities(), false, Ents);
     CandEnts.Remove(RootName);
     if (CandEnts.Count() > 32767) {
-        throw TarvexError(str::TooManyCandidates, {NumberText::Format(static_cast<double>(CandEnts.Count()))});
+        throw TarvexError(str::TooManyCandidates,
+                          {NumberText::Format(static_cast<double>(CandEnts.Count()))});
     }
     DistributionResult result;
     result.ResultTable = AddCntnrsInRes(Cntnrs);
