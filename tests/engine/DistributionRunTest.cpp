@@ -12,20 +12,15 @@
 #include "engine/TreeOperations.h"
 #include "model/TarvexError.h"
 #include "settings/StringNumbers.h"
+#include "support/Inspect.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {
 namespace {
 
-using test::TreeBuilder;
+using test::Names;
 
-QStringList Names(const clsEntities& ents) {
-    QStringList names;
-    for (const EntityPtr& e : ents) {
-        names << e->EntityName();
-    }
-    return names;
-}
+using test::TreeBuilder;
 
 clsContainers Boxes(const std::vector<std::pair<const char*, double>>& boxes) {
     clsContainers containers;

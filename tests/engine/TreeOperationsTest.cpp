@@ -8,20 +8,16 @@
 #include "model/TarvexError.h"
 #include "reference/ReferenceTreeOperations.h"
 #include "settings/StringNumbers.h"
+#include "support/Inspect.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {
 namespace {
 
-using test::TreeBuilder;
+using test::ErrorNumber;
+using test::Names;
 
-QStringList Names(const clsEntities& ents) {
-    QStringList names;
-    for (const EntityPtr& e : ents) {
-        names << e->EntityName();
-    }
-    return names;
-}
+using test::TreeBuilder;
 
 clsEntities Pick(const clsEntities& tree, const QStringList& names) {
     clsEntities set;
@@ -32,15 +28,6 @@ clsEntities Pick(const clsEntities& tree, const QStringList& names) {
                 set.ContainsKey(n) ? QString() : n);
     }
     return set;
-}
-
-int ErrorNumber(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TarvexError& e) {
-        return e.StringNumber();
-    }
-    return 0;
 }
 
 // Root: G holding a (3), b (4) and H; H holding c (5); then x (7) under the root.

@@ -3,17 +3,13 @@
 #include "model/TarvexError.h"
 #include "model/clsEntities.h"
 #include "settings/StringNumbers.h"
+#include "support/Inspect.h"
 
 namespace tarvex {
 namespace {
 
-QStringList Names(const clsEntities& ents) {
-    QStringList names;
-    for (const EntityPtr& e : ents) {
-        names << e->EntityName();
-    }
-    return names;
-}
+using test::ErrorNumber;
+using test::Names;
 
 clsEntities FourMembers() {
     clsEntities ents;
@@ -21,15 +17,6 @@ clsEntities FourMembers() {
         ents.Add(kElementType, false, nullptr, name, 1.0, name);
     }
     return ents;
-}
-
-int ErrorNumber(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const TarvexError& e) {
-        return e.StringNumber();
-    }
-    return 0;
 }
 
 TEST(clsEntity, StartsAsAnEmptyRoot) {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "engine/ResultReport.h"
+#include "support/Inspect.h"
 #include "support/TreeBuilder.h"
 #include "ui/MainFixture.h"
 #include "ui/RunProgressDialog.h"
@@ -12,15 +13,9 @@
 namespace tarvex::test {
 namespace {
 
-constexpr int kDeadlineMs = 60000;
+using test::Names;
 
-QStringList Names(const clsEntities& set) {
-    QStringList names;
-    for (const EntityPtr& e : set) {
-        names << e->EntityName();
-    }
-    return names;
-}
+constexpr int kDeadlineMs = 60000;
 
 QByteArray Report(const DistributionResult& result, ReportFormat format) {
     return ResultReport::Build(result, format, InterfaceStrings());
