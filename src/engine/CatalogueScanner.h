@@ -29,22 +29,29 @@ struct ScanOutcome {
 // level; entries of one directory in byte order of their names, so the same directory always
 // gives the same tree. Files are regular files and links to them (their length is the target's),
 // hidden ones included; sub-directories are real, non-hidden directories (links to directories
-// are not followed). An entry that cannot be read, whose name the system's encoding cannot carry,
-// or whose name differs only in letter case from one found before is left out and counted.
+// are not followed). Special files and broken links are passed over. An entry that cannot be
+// read (a directory that cannot be listed among them), whose name the system's encoding cannot
+// carry, or whose name differs only in letter case from one found before is left out and
+// counted; what was found before it stays.
 class CatalogueScanner {
 public:
-    // Called every few hundred entries with the number found so far; false stops the scan.
+    // Called every few hundred directory entries read, with the number of files and directories
+    // found so far; false stops the scan.
     using Progress = std::function<bool(int found)>;
 
     // The start directory with a trailing "/".
     static QString Normalized(const QString& startDir);
+    // Links to a directory count: the start directory may be one.
     static bool IsDirectory(const QString& startDir);
 
-    // takenNames: names already in the tree (the root's), which no entry may collide with.
+    // takenNames: names already in the tree (the root's), which no entry may collide with. A
+    // cancelled scan returns no entries.
     static ScanOutcome Scan(const QString& startDir, const QStringList& takenNames,
                             const Progress& progress = {});
 
     static constexpr int kLeftOutExamples = 5;
+    // Directory entries read between two calls of the progress callback.
+    static constexpr int kEntriesPerProgress = 256;
 };
 
 }  // namespace tarvex

@@ -118,9 +118,11 @@ constexpr Entry kDefaults[] = {
     {253, "Nothing was loaded; the lists are left as they were."},
 
     {280,
-     "The starting catalogue %1 does not exist or is not a directory. No tree was built "
+     "The starting catalogue \"%1\" does not exist or is not a directory. No tree was built "
      "from it."},
-    {281, "%1 entries were left out of the tree: %2"},
+    {281,
+     "Entries left out of the tree, because they cannot be read or their names differ from "
+     "others only in letter case: %1. The first of them: %2"},
     {282, "Building the tree: %1 entries found"},
 
     {300, "The capacity %1 is neither a number nor a known preset; the presets are %2."},

@@ -200,4 +200,8 @@ QString NumberText::Format(double value, const QLocale& locale) {
     return out;
 }
 
+QString NumberText::Decimal(int64_t value) {
+    return QString::number(static_cast<qlonglong>(value));
+}
+
 }  // namespace tarvex

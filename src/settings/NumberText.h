@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace tarvex {
@@ -25,6 +26,10 @@ public:
     // separator for whole numbers, and exponent form from 10^15 on and below 10^-4 (1E+15,
     // 1E-05).
     static QString Format(double value, const QLocale& locale = QLocale::system());
+
+    // A whole number in plain decimal digits and an optional "-", whatever the locale: Parse
+    // reads these digits in every locale, and no length in bytes turns into exponent form.
+    static QString Decimal(int64_t value);
 };
 
 }  // namespace tarvex

@@ -91,9 +91,6 @@ void Main::CreateRoot() {
     parents_->Fill({rootName}, 0);
 }
 
-// The catalogue scan (question 44, then the tree built from "Main"/"StartDir") plugs in here.
-void Main::OfferCatalogueScan([[maybe_unused]] Settings& settings) {}
-
 // Closing the window stops a distribution that is still running; nothing is saved or asked.
 void Main::closeEvent(QCloseEvent* event) {
     run_.reset();

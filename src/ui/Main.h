@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "settings/InterfaceStrings.h"
 #include "ui/Dialogs.h"
@@ -22,7 +23,10 @@ class QTreeWidgetItem;
 namespace tarvex {
 
 class ResultRun;
+class ScanProgress;
 class Settings;
+struct ScanEntry;
+struct ScanOutcome;
 
 // The program's only window. It owns the working state, builds its captions from the interface
 // strings at start-up, keeps its layout on resizing, sees every key before the focused control,
@@ -37,6 +41,7 @@ class Settings;
 //   MainContainerCommands.cpp Add, Edit and Delete of containers, the container list
 //   MainElementCommands.cpp   Add and Delete of elements and groups, the parent list's pruning
 //   MainElementEdit.cpp       Edit of an element or group
+//   MainCatalogueScan.cpp     the offer of the start-up scan and the tree built from it
 class Main : public QWidget {
     Q_OBJECT
 
@@ -75,7 +80,6 @@ private:
     void SetCaptions();
     void FillTypeList();
     void CreateRoot();
-    void OfferCatalogueScan(Settings& settings);
     void ConnectCommands();
     QString Text(int SNum) const { return strings_.StringFromIniFile(SNum); }
 
@@ -150,6 +154,23 @@ private:
     int IndexOfParent(const QString& Par) const { return parents_->IndexOf(Par); }
     // Recomputes the group sizes and rebuilds the tree.
     void RefreshTree();
+
+    // MainCatalogueScan.cpp
+    // What the element fields hold and select.
+    struct ElementFields {
+        QString name, size;
+        int type = -1, parent = -1;
+    };
+    void OfferCatalogueScan(Settings& settings);
+    void ScanCatalogue(const QString& startDir);
+    // False once the user cancelled.
+    bool AddScanEntries(const std::vector<ScanEntry>& entries, ScanProgress& progress);
+    // Fills the element fields with the entry as a user would and runs Add on them.
+    void AddScanEntry(const ScanEntry& entry);
+    void ReportLeftOut(const ScanOutcome& outcome);
+    ElementFields TakeElementFields() const;
+    // The root alone in the tree and the parent list, and the fields as they were.
+    void RestoreBeforeScan(const ElementFields& fields);
 
     // MainElementEdit.cpp
     void cmdElEdit_Click();

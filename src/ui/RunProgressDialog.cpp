@@ -48,6 +48,10 @@ void RunProgressDialog::SetFraction(double fraction) {
     bar_->setValue(static_cast<int>(std::lround(clamped * kSteps)));
 }
 
+void RunProgressDialog::SetIndeterminate() {
+    bar_->setRange(0, 0);
+}
+
 QString RunProgressDialog::Text() const {
     return label_->text();
 }

@@ -20,6 +20,8 @@ public:
     void SetText(const QString& text);
     // 0 to 1.
     void SetFraction(double fraction);
+    // For work of unknown length: the bar only shows that something is going on.
+    void SetIndeterminate();
 
     QString Text() const;
     double Fraction() const;

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +95,7 @@ TEST_F(CatalogueScannerTest, KeepsHiddenFilesAndLeavesOutWhatIsNotAFileOrADirect
               0);
     ASSERT_EQ(symlink("/nonexistent/x", Path(u"broken"_qs).toUtf8().constData()), 0);
     ASSERT_EQ(mkfifo(Path(u"fifo"_qs).toUtf8().constData(), 0600), 0);
+    ASSERT_EQ(symlink("loop", Path(u"loop"_qs).toUtf8().constData()), 0);
     const ScanOutcome outcome = Scan();
     EXPECT_EQ(Describe(outcome), QStringList({
                                      u"D/|g|0|-"_qs,
@@ -130,18 +135,90 @@ TEST_F(CatalogueScannerTest, EmptyStartDirectoryGivesOneGroupAndATrailingSlashIs
     EXPECT_EQ(CatalogueScanner::Normalized(u"/x"_qs), u"/x/"_qs);
 }
 
-TEST_F(CatalogueScannerTest, CancelLeavesNoEntries) {
+TEST_F(CatalogueScannerTest, ProgressCountsWhatWasFoundAndFalseCancels) {
     for (int i = 0; i < 600; ++i) {
         File(QStringLiteral("f%1").arg(i), 1);
     }
-    int calls = 0;
-    const ScanOutcome outcome = CatalogueScanner::Scan(tmp_.path(), {}, [&](int found) {
-        ++calls;
-        return found < 256;
+    std::vector<int> counts;
+    const ScanOutcome whole = CatalogueScanner::Scan(tmp_.path(), {}, [&](int found) {
+        counts.push_back(found);
+        return true;
     });
-    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(whole.cancelled);
+    EXPECT_EQ(whole.entries.size(), 601u);
+    // 600 files and the two dot entries are read, then the end of the directory.
+    ASSERT_EQ(counts.size(), 603u / CatalogueScanner::kEntriesPerProgress);
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+    EXPECT_GT(counts.front(), 1);
+    EXPECT_LE(counts.back(), 601);
+
+    int calls = 0;
+    const ScanOutcome cancelled = CatalogueScanner::Scan(tmp_.path(), {}, [&](int) {
+        ++calls;
+        return false;
+    });
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_TRUE(cancelled.entries.empty());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(CatalogueScannerTest, LeavesOutNamesTheEncodingCannotCarry) {
+    File(u"good"_qs, 1);
+    const QByteArray bad = QFile::encodeName(Path(QString())) + "bad\xff";
+    const int fd = open(bad.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const ScanOutcome outcome = Scan();
+    // The temporary directory's own clean-up cannot reach a name it cannot decode.
+    unlink(bad.constData());
+    EXPECT_EQ(Describe(outcome), QStringList({u"D/|g|0|-"_qs, u"D/good|e|1|D/"_qs}));
+    EXPECT_EQ(outcome.leftOut, 1);
+    ASSERT_EQ(outcome.leftOutExamples.size(), 1);
+    EXPECT_TRUE(outcome.leftOutExamples[0].startsWith(Path(u"bad"_qs)));
+}
+
+// A start directory named like the root leaves nothing to hang the entries on.
+TEST_F(CatalogueScannerTest, AStartDirectoryNamedLikeATakenNameGivesNothing) {
+    File(u"a.txt"_qs, 1);
+    const QString start = tmp_.path() + u'/';
+    const ScanOutcome outcome = CatalogueScanner::Scan(start, {start.toUpper()});
     EXPECT_TRUE(outcome.entries.empty());
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(outcome.leftOut, 1);
+    EXPECT_EQ(outcome.leftOutExamples, QStringList({start}));
+}
+
+TEST_F(CatalogueScannerTest, ALevelWhoseOnlySubdirectoryIsLeftOutEndsTheScan) {
+    File(u"A/x"_qs, 1);
+    File(u"a/deep/y"_qs, 2);
+    EXPECT_EQ(Describe(Scan()),
+              QStringList({u"D/|g|0|-"_qs, u"D/A/|g|0|D/"_qs, u"D/A/x|e|1|D/A/"_qs}));
+}
+
+// Permissions do not hold the superuser back, so these cases need another user.
+TEST_F(CatalogueScannerTest, LeavesOutWhatCannotBeReadAndKeepsTheRest) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "run as a user without the right to bypass permissions";
+    }
+    File(u"a.txt"_qs, 3);
+    File(u"closed/inside"_qs, 1);
+    File(u"listonly/hidden_length"_qs, 2);
+    File(u"open/z"_qs, 4);
+    ASSERT_EQ(chmod(Path(u"closed"_qs).toUtf8().constData(), 0), 0);
+    // Readable but not searchable: the names can be listed, their kinds and lengths not.
+    ASSERT_EQ(chmod(Path(u"listonly"_qs).toUtf8().constData(), S_IRUSR), 0);
+    const ScanOutcome outcome = Scan();
+    chmod(Path(u"closed"_qs).toUtf8().constData(), S_IRWXU);
+    chmod(Path(u"listonly"_qs).toUtf8().constData(), S_IRWXU);
+    EXPECT_EQ(Describe(outcome), QStringList({
+                                     u"D/|g|0|-"_qs,
+                                     u"D/a.txt|e|3|D/"_qs,
+                                     u"D/listonly/|g|0|D/"_qs,
+                                     u"D/open/|g|0|D/"_qs,
+                                     u"D/open/z|e|4|D/open/"_qs,
+                                 }));
+    EXPECT_EQ(outcome.leftOut, 2);
+    EXPECT_EQ(outcome.leftOutExamples,
+              QStringList({Path(u"closed/"_qs), Path(u"listonly/hidden_length"_qs)}));
 }
 
 }  // namespace

@@ -127,5 +127,28 @@ TEST(NumberText, WrittenNumbersReadBack) {
     }
 }
 
+// Lengths in bytes: plain digits, never grouped or in exponent form, read back in any locale.
+TEST(NumberText, WholeNumbersInDecimalReadBackInEveryLocale) {
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::Arabic, QLocale::Egypt),
+                               QLocale(QLocale::Hindi, QLocale::India)};
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0"},
+        {1536, "1536"},
+        {4700372992, "4700372992"},
+        {1000000000000000, "1000000000000000"},
+        {-7, "-7"},
+    };
+    for (const auto& [value, text] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(NumberText::Decimal(value), QString::fromLatin1(text));
+        for (const QLocale& locale : locales) {
+            SCOPED_TRACE(locale.name().toStdString());
+            EXPECT_EQ(NumberText::Parse(NumberText::Decimal(value), locale),
+                      static_cast<double>(value));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvex
