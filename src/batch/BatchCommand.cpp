@@ -152,9 +152,7 @@ bool BatchCommand::ScanEntities() {
         return false;
     }
     if (outcome.leftOut > 0) {
-        Tell(TarvexError::Fill(strings_.StringFromIniFile(str::ScanLeftOut),
-                               {NumberText::Format(outcome.leftOut),
-                                outcome.leftOutExamples.join(QStringLiteral(", "))}));
+        Tell(strings_.Message(outcome.LeftOutMessage()));
     }
     entities_ = ScanTree::Build(outcome, rootName);
     return true;

@@ -16,6 +16,8 @@
 #include <string>
 
 #include "model/clsEntities.h"
+#include "settings/NumberText.h"
+#include "settings/StringNumbers.h"
 
 namespace tarvex {
 
@@ -285,6 +287,18 @@ ScanOutcome CatalogueScanner::Scan(const QString& startDir, const QStringList& t
         outcome.entries.clear();
     }
     return outcome;
+}
+
+TarvexError ScanOutcome::LeftOutMessage() const {
+    QStringList names;
+    for (const QString& name : leftOutExamples) {
+        names << u'"' + name + u'"';
+    }
+    if (leftOut > names.size()) {
+        names << QStringLiteral("...");
+    }
+    return TarvexError(str::ScanLeftOut,
+                       {NumberText::Format(leftOut), names.join(QStringLiteral(", "))});
 }
 
 }  // namespace tarvex

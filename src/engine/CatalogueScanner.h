@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "model/TarvexError.h"
+
 namespace tarvex {
 
 // One entry found by a catalogue scan, in the order the tree receives it.
@@ -22,6 +24,9 @@ struct ScanOutcome {
     int leftOut = 0;              // entries that could not be read or collide with another's key
     QStringList leftOutExamples;  // the first few of them
     bool cancelled = false;
+
+    // The message that reports the left-out entries: their number and the first few names.
+    TarvexError LeftOutMessage() const;
 };
 
 // Lists a directory tree level by level for the catalogue scan: first the start directory, then

@@ -97,19 +97,9 @@ void Main::AddScanEntry(const ScanEntry& entry) {
 }
 
 void Main::ReportLeftOut(const ScanOutcome& outcome) {
-    if (outcome.leftOut == 0) {
-        return;
+    if (outcome.leftOut > 0) {
+        dialogs_.Message(strings_.Message(outcome.LeftOutMessage()));
     }
-    QStringList names;
-    for (const QString& name : outcome.leftOutExamples) {
-        names << u'"' + name + u'"';
-    }
-    if (outcome.leftOut > names.size()) {
-        names << QStringLiteral("...");
-    }
-    dialogs_.Message(
-        strings_.Message(TarvexError(str::ScanLeftOut, {NumberText::Format(outcome.leftOut),
-                                                        names.join(QStringLiteral(", "))})));
 }
 
 Main::ElementFields Main::TakeElementFields() const {

@@ -355,7 +355,10 @@ TEST_F(ScanProgram, EntriesLeftOutOfTheTreeGetOneWarningLine) {
     MakeFile("dup/same.txt", 4);
     const Outcome o = Run({"--scan", "dup", "--container", "A=1k"});
     EXPECT_EQ(o.exitCode, 0);
-    EXPECT_EQ(o.err, "tarvex-batch: 1 entries were left out of the tree: dup/same.txt\n");
+    EXPECT_EQ(o.err,
+              "tarvex-batch: Entries left out of the tree, because they cannot be read or their "
+              "names differ from others only in letter case: 1. The first of them: "
+              "\"dup/same.txt\"\n");
     EXPECT_TRUE(o.out.contains("1. Group \"dup/ (3)\"."));
 }
 
@@ -405,11 +408,11 @@ TEST_F(ScanProgram, BadInputGetsOneMessageAndWritesNothing) {
         {"missing directory",
          {"--scan", "missing", "--container", "A=cd"},
          1,
-         "The starting catalogue missing does not exist or is not a directory."},
+         "The starting catalogue \"missing\" does not exist or is not a directory."},
         {"a file as --scan",
          {"--scan", "photos/a.bin", "--container", "A=cd"},
          1,
-         "The starting catalogue photos/a.bin does not exist or is not a directory."},
+         "The starting catalogue \"photos/a.bin\" does not exist or is not a directory."},
         {"unreadable directory",
          {"--scan", "locked", "--container", "A=cd"},
          1,
