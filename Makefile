@@ -1,5 +1,6 @@
 # Front door of the project: every target installs what is missing first (scripts/install-deps).
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 60
 CMAKE_TEST_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_WERROR=ON
 
@@ -27,10 +28,8 @@ dist: build
 run: dist
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 		echo "No display: the window needs a desktop session; for a run without one use dist/tarvex-batch --help."; \
-	elif [ -x dist/tarvex ]; then \
-		cd dist && ./tarvex; \
 	else \
-		echo "The window is not built yet; starting the batch command instead." && dist/tarvex-batch --help; \
+		cd dist && ./tarvex; \
 	fi
 
 test: build
