@@ -12,7 +12,7 @@
 #include "engine/TreeOperations.h"
 #include "model/TarvexError.h"
 #include "settings/StringNumbers.h"
-#include "support/Inspect.h"
+#include "support/NamesAndErrors.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {

@@ -8,7 +8,7 @@
 #include "model/TarvexError.h"
 #include "reference/ReferenceTreeOperations.h"
 #include "settings/StringNumbers.h"
-#include "support/Inspect.h"
+#include "support/NamesAndErrors.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {

@@ -3,7 +3,7 @@
 #include "model/TarvexError.h"
 #include "model/clsEntities.h"
 #include "settings/StringNumbers.h"
-#include "support/Inspect.h"
+#include "support/NamesAndErrors.h"
 
 namespace tarvex {
 namespace {

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "engine/ResultReport.h"
-#include "support/Inspect.h"
+#include "support/NamesAndErrors.h"
 #include "support/TreeBuilder.h"
 #include "ui/MainFixture.h"
 #include "ui/RunProgressDialog.h"

@@ -1,4 +1,4 @@
-#include "support/Inspect.h"
+#include "support/NamesAndErrors.h"
 
 #include "model/TarvexError.h"
 
