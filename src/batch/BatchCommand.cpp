@@ -1,7 +1,6 @@
 #include "batch/BatchCommand.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "engine/ResultReport.h"
 #include "engine/ScanTree.h"
 #include "engine/TreeOperations.h"
+#include "model/AtomicFileWriter.h"
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
 #include "model/RecordFileIO.h"
@@ -213,12 +213,9 @@ QByteArray BatchCommand::Report(const DistributionResult& result) const {
 
 void BatchCommand::WriteReport(const QByteArray& bytes) const {
     if (!options_.outputFile.isEmpty()) {
-        QSaveFile file(options_.outputFile);
-        // Unbuffered: a short write (a full disk) shows in the count of written bytes.
-        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                             file.write(bytes) == bytes.size() && file.commit();
-        if (!written) {
-            throw TarvexError(str::ReportWriteFailed, {options_.outputFile, file.errorString()});
+        if (const std::optional<QString> reason =
+                AtomicFileWriter::Write(options_.outputFile, bytes)) {
+            throw TarvexError(str::ReportWriteFailed, {options_.outputFile, *reason});
         }
         return;
     }

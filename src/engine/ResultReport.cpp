@@ -1,8 +1,7 @@
 #include "engine/ResultReport.h"
 
-#include <QSaveFile>
-
 #include "engine/TreeOperations.h"
+#include "model/AtomicFileWriter.h"
 #include "model/TarvexError.h"
 #include "settings/NumberText.h"
 #include "settings/QuotedMessage.h"
@@ -146,17 +145,8 @@ void ResultReport::WriteToFile(const QString& path, const DistributionResult& re
                                ReportFormat format, const InterfaceStrings& strings,
                                const QLocale& locale) {
     const QByteArray bytes = Build(result, format, strings, locale);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw TarvexError(str::ReportWriteFailed, {path, file.errorString()});
-    }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw TarvexError(str::ReportWriteFailed, {path, reason});
-    }
-    if (!file.commit()) {
-        throw TarvexError(str::ReportWriteFailed, {path, file.errorString()});
+    if (const std::optional<QString> reason = AtomicFileWriter::Write(path, bytes)) {
+        throw TarvexError(str::ReportWriteFailed, {path, *reason});
     }
 }
 

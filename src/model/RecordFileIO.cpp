@@ -1,8 +1,8 @@
 #include "model/RecordFileIO.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include "model/AtomicFileWriter.h"
 #include "settings/NumberText.h"
 #include "settings/StringNumbers.h"
 
@@ -36,18 +36,8 @@ QByteArray RecordFileIO::ReadOrCreate(const QString& path) {
 }
 
 void RecordFileIO::Write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Unbuffered: a short write (a full disk) shows in the count of written bytes, where the
-    // buffered flush of commit() would let it pass.
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qsizetype done = 0; written && done < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + done, bytes.size() - done);
-        written = count > 0;
-        done += count;
-    }
-    // Without commit() the temporary file is removed and the old file stays.
-    if (!written || !file.commit()) {
-        throw TarvexError(str::SaveFailed, {path, file.errorString()});
+    if (const std::optional<QString> reason = AtomicFileWriter::Write(path, bytes)) {
+        throw TarvexError(str::SaveFailed, {path, *reason});
     }
 }
 

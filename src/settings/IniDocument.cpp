@@ -1,11 +1,12 @@
 #include "settings/IniDocument.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 
 #include <iterator>
+
+#include "model/AtomicFileWriter.h"
 
 namespace tarvex {
 
@@ -277,15 +278,11 @@ void IniDocument::InsertLine(size_t at, const QString& text) {
 }
 
 bool IniDocument::Save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
+    QByteArray bytes;
     for (const Line& line : lines_) {
-        file.write(line.bytes);
-        file.write(line.ending);
+        bytes += line.bytes + line.ending;
     }
-    return file.commit();
+    return !AtomicFileWriter::Write(path, bytes).has_value();
 }
 
 }  // namespace tarvex

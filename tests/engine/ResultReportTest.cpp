@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include "engine/ResultReport.h"
 #include "model/TarvexError.h"
 #include "model/clsContainers.h"
 #include "settings/StringNumbers.h"
+#include "support/FileSizeCap.h"
 #include "support/ReportExamples.h"
 
 namespace tarvex {
@@ -282,6 +285,35 @@ TEST(ResultReport, WriteToFileThrowsWhenThePathCannotBeWritten) {
         }
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(ResultReport, WriteToFileOnAFullDiskThrowsAndKeepsTheOldReport) {
+    const ReportExample example;
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("result.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the last report");
+    }
+    std::optional<TarvexError> error;
+    try {
+        const test::FileSizeCap cap(100);
+        ResultReport::WriteToFile(path, example.FirstMethod(), ReportFormat::Text,
+                                  InterfaceStrings(), kC);
+    } catch (const TarvexError& e) {
+        error = e;
+    }
+    ASSERT_TRUE(error.has_value()) << "no error";
+    EXPECT_EQ(error->StringNumber(), str::ReportWriteFailed);
+    ASSERT_EQ(error->Args().size(), 2);
+    EXPECT_EQ(error->Args().at(0), path);
+    EXPECT_FALSE(error->Args().at(1).isEmpty());
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the last report");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"result.txt"});
 }
 
 }  // namespace

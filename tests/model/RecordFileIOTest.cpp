@@ -2,43 +2,18 @@
 
 #include <QDir>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <functional>
 #include <vector>
 
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
 #include "settings/StringNumbers.h"
+#include "support/FileSizeCap.h"
 #include "support/RecordFileTest.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {
 namespace {
-
-// Caps the size of the files this process may write, for the lifetime of the object, so that a
-// write fails even for root. Writing past the cap gives an error instead of the signal.
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit cap = old_;
-        cap.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &cap);
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-private:
-    rlimit old_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
 
 using RecordFileIOTest = test::RecordFileTest;
 
@@ -69,7 +44,7 @@ TEST_F(RecordFileIOTest, FailedSaveReportsTheFileAndLeavesWhatWasThere) {
             SCOPED_TRACE(std::string(kind) + ", " + c.what);
             std::optional<TarvexError> error;
             {
-                FileSizeCap cap(c.sizeCap);
+                test::FileSizeCap cap(c.sizeCap);
                 error = ErrorOf([&] { save(c.path); });
             }
             ASSERT_TRUE(error.has_value());

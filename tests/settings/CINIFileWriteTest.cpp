@@ -4,6 +4,7 @@
 
 #include "IniFileFixture.h"
 #include "settings/NumberText.h"
+#include "support/FileSizeCap.h"
 
 namespace tarvex::test {
 namespace {
@@ -129,6 +130,20 @@ TEST_F(CINIFileWrite, AFileThatCannotBeWrittenIsLeftAloneSilently) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(ini.values("k"), QString());
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(CINIFileWrite, AWriteThatFailsHalfwayLeavesTheFileAsItWas) {
+    const QByteArray before = "[A]\nk=1\n; " + QByteArray(100, 'c') + "\n[B]\nb=2\n";
+    Write(before);
+    CINIFile ini = Ini("B");
+    {
+        const FileSizeCap cap(static_cast<rlim_t>(before.size()));
+        ini.setValues("k", QString("a value that makes the file too large"));
+        ini.writeSection({"x=1", "y=" + QString(50, u'y')});
+    }
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"test.ini"});
 }
 
 TEST_F(CINIFileWrite, AddSectionAppendsAnEmptySection) {
