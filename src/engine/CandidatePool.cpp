@@ -115,9 +115,7 @@ void CandidatePool::Withdraw(const std::vector<int>& placed) {
         for (int p : withdraw) {
             Take(p);
         }
-        if (alive_[Index(e)] != 0) {
-            alive_[Index(e)] = 0;
-        }
+        alive_[Index(e)] = 0;
     }
 }
 
