@@ -19,6 +19,7 @@ struct ScanEntry {
     QString parent;    // name of the directory it was found in; empty for the start directory
 };
 
+// What a scan found, in the order the tree receives it, and what it had to leave out.
 struct ScanOutcome {
     std::vector<ScanEntry> entries;
     int leftOut = 0;              // entries that could not be read or collide with another's key

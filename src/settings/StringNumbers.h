@@ -78,7 +78,7 @@ enum Number : int {
     SizeNotStorable = 220,
     CapacityNotStorable = 221,
 
-    // Distribution run and report (230-249).
+    // Distribution run and report (230-239).
     TooManyCandidates = 230,
     RunFailed = 231,
     ReportWriteFailed = 232,
