@@ -39,14 +39,27 @@ private:
     QHash<QString, std::vector<const clsEntity*>> children_;
 };
 
-// Appends a copy unless a member of that exact name is already there. Result members are keyed
-// by their names, so the key lookup finds any member of that name.
+// Whether a member of a returned collection bears exactly that name. Such members are keyed by
+// their names, so the key lookup finds any member of that name.
+bool HoldsName(const clsEntities& result, const QString& name) {
+    const EntityPtr same = result.Find(name);
+    return same && same->EntityName() == name;
+}
+
 void AppendUnlessPresent(clsEntities& result, const clsEntity& e) {
-    const EntityPtr same = result.Find(e.EntityName());
-    if (same && same->EntityName() == e.EntityName()) {
-        return;
+    if (!HoldsName(result, e.EntityName())) {
+        result.AddEnt(e);
     }
-    result.AddEnt(e);
+}
+
+// Whether x lies below or above a member of the result in the tree Ents.
+bool IsRelated(const clsEntity& x, const clsEntities& result, const clsEntities& Ents) {
+    for (const EntityPtr& y : result) {
+        if (IsEntInEnts(x, AllEntChildren(*y, Ents)) || IsEntInEnts(x, AllEntParents(*y, Ents))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The descendants in the order of the recursive definition: the direct children, then for each
@@ -178,21 +191,7 @@ clsEntities MixEnts(const clsEntities& Ents1, const clsEntities& Ents2, bool Par
         result.AddEnt(*e);
     }
     for (const EntityPtr& x : Ents2) {
-        const EntityPtr same = result.Find(x->EntityName());
-        if (same && same->EntityName() == x->EntityName()) {
-            continue;
-        }
-        bool related = false;
-        if (ParCh) {
-            for (const EntityPtr& y : result) {
-                if (IsEntInEnts(*x, AllEntChildren(*y, Ents)) ||
-                    IsEntInEnts(*x, AllEntParents(*y, Ents))) {
-                    related = true;
-                    break;
-                }
-            }
-        }
-        if (!related) {
+        if (!HoldsName(result, x->EntityName()) && !(ParCh && IsRelated(*x, result, Ents))) {
             result.AddEnt(*x);
         }
     }
