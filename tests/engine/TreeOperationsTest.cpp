@@ -137,6 +137,8 @@ TEST(TreeOperations, AllEntChildrenDescendsOnlyThroughFlaggedChildren) {
     tree.Item("G")->SetHasChildren(false);
     EXPECT_EQ(Names(AllEntChildren(*tree.Item("G"), tree)), QStringList({"a", "b", "H"}));
     EXPECT_TRUE(AllEntChildren(*tree.Item("x"), tree).IsEmpty());
+    const clsEntities withEmptyGroup = TreeBuilder().Group("E").Build();
+    EXPECT_TRUE(AllEntChildren(*withEmptyGroup.Item("E"), withEmptyGroup).IsEmpty());
 }
 
 TEST(TreeOperations, EntChildrenAndIsGroupsInCln) {
