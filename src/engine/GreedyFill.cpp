@@ -6,6 +6,29 @@
 
 namespace tarvex {
 
+namespace {
+
+// What the taken candidates leave free, added up in candidate order as the run adds it up;
+// nothing when they do not fit or leave the whole capacity (as none taken does).
+std::optional<double> FreeSpaceOf(const SearchProblem& problem, const std::vector<char>& taken) {
+    double total = 0.0;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        if (taken[i] != 0) {
+            total += problem.sizes[i];
+        }
+    }
+    if (total > problem.capacity) {
+        return std::nullopt;
+    }
+    const double free = problem.capacity - total;
+    if (!(free < problem.capacity)) {
+        return std::nullopt;
+    }
+    return free;
+}
+
+}  // namespace
+
 std::optional<double> GreedyFill::FreeSpace(const SearchProblem& problem, const SumBounds& bounds) {
     const auto& sizes = problem.sizes;
     const size_t n = sizes.size();
@@ -44,20 +67,7 @@ std::optional<double> GreedyFill::FreeSpace(const SearchProblem& problem, const 
             ++ownedAbove[static_cast<size_t>(k)];
         }
     }
-    double total = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        if (taken[i] != 0) {
-            total += sizes[i];
-        }
-    }
-    if (count == 0 || total > problem.capacity) {
-        return std::nullopt;
-    }
-    const double free = problem.capacity - total;
-    if (!(free < problem.capacity)) {
-        return std::nullopt;
-    }
-    return free;
+    return FreeSpaceOf(problem, taken);
 }
 
 }  // namespace tarvex
