@@ -74,84 +74,112 @@ double RandomSize(std::mt19937_64& rng, int kind) {
     }
 }
 
-// A forest over the candidates with relations as the run derives them: ancestors along the
-// parent links, and descendants as far as flags allow, sometimes cut short.
-SearchProblem RandomProblem(std::mt19937_64& rng, int n) {
-    std::uniform_real_distribution<double> u(0.0, 1.0);
-    const int kind = static_cast<int>(rng() % 5);
+double Uniform(std::mt19937_64& rng) {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+}
+
+// The parent of each candidate in a random forest, -1 for a top one; now and then all flat.
+std::vector<int> RandomForest(std::mt19937_64& rng, int n) {
     std::vector<int> parent(static_cast<size_t>(n), -1);
-    const bool flat = u(rng) < 0.3;
+    const bool flat = Uniform(rng) < 0.3;
     for (int i = 1; i < n && !flat; ++i) {
-        if (u(rng) < 0.6) {
+        if (Uniform(rng) < 0.6) {
             parent[static_cast<size_t>(i)] = static_cast<int>(rng() % static_cast<uint64_t>(i));
         }
     }
-    std::vector<double> size(static_cast<size_t>(n), 0.0);
-    std::vector<char> group(static_cast<size_t>(n), 0);
-    for (int i = 0; i < n; ++i) {
-        if (parent[static_cast<size_t>(i)] >= 0) {
-            group[static_cast<size_t>(parent[static_cast<size_t>(i)])] = 1;
+    return parent;
+}
+
+// Sizes of one kind; groups mostly the sum of their children, as the element commands leave them.
+std::vector<double> RandomSizes(std::mt19937_64& rng, const std::vector<int>& parent, int kind) {
+    const size_t n = parent.size();
+    std::vector<char> group(n, 0);
+    for (int up : parent) {
+        if (up >= 0) {
+            group[static_cast<size_t>(up)] = 1;
         }
     }
-    const bool sums = u(rng) < 0.7;
-    for (int i = n - 1; i >= 0; --i) {
-        if (!group[static_cast<size_t>(i)] || !sums) {
-            size[static_cast<size_t>(i)] += RandomSize(rng, kind);
+    std::vector<double> size(n, 0.0);
+    const bool sums = Uniform(rng) < 0.7;
+    for (size_t i = n; i-- > 0;) {
+        if (!group[i] || !sums) {
+            size[i] += RandomSize(rng, kind);
         }
-        if (parent[static_cast<size_t>(i)] >= 0) {
-            size[static_cast<size_t>(parent[static_cast<size_t>(i)])] +=
-                sums ? size[static_cast<size_t>(i)] : 0.0;
+        if (parent[i] >= 0) {
+            size[static_cast<size_t>(parent[i])] += sums ? size[i] : 0.0;
         }
     }
-    // Positions in a random order now and then, so that groups come after their children.
-    std::vector<int> at(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        at[static_cast<size_t>(i)] = i;
+    return size;
+}
+
+// Places the forest's candidates in the problem, now and then in a random order so that groups
+// come after their children, with their relations as the run derives them: ancestors along the
+// parent links, and descendants as far as flags allow, sometimes cut short. Returns the sum of
+// the positive sizes.
+double PlaceCandidates(std::mt19937_64& rng, const std::vector<int>& parent,
+                       const std::vector<double>& size, SearchProblem& p) {
+    const size_t n = parent.size();
+    std::vector<int> at(n);
+    for (size_t i = 0; i < n; ++i) {
+        at[i] = static_cast<int>(i);
     }
-    if (u(rng) < 0.3) {
+    if (Uniform(rng) < 0.3) {
         std::shuffle(at.begin(), at.end(), rng);
     }
-    SearchProblem p;
-    p.sizes.resize(static_cast<size_t>(n));
-    p.ownersBefore.resize(static_cast<size_t>(n));
-    p.ancestorsAfter.resize(static_cast<size_t>(n));
-    p.parent.assign(static_cast<size_t>(n), -1);
-    const double cut = u(rng) < 0.3 ? 0.25 : 0.0;
+    p.sizes.resize(n);
+    p.ownersBefore.resize(n);
+    p.ancestorsAfter.resize(n);
+    p.parent.assign(n, -1);
+    const double cut = Uniform(rng) < 0.3 ? 0.25 : 0.0;
     double total = 0.0;
-    for (int i = 0; i < n; ++i) {
-        const int x = at[static_cast<size_t>(i)];
-        p.sizes[static_cast<size_t>(x)] = size[static_cast<size_t>(i)];
-        total += std::max(size[static_cast<size_t>(i)], 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<size_t>(at[i]);
+        p.sizes[x] = size[i];
+        total += std::max(size[i], 0.0);
         bool reach = true;
-        for (int a = parent[static_cast<size_t>(i)]; a >= 0; a = parent[static_cast<size_t>(a)]) {
+        for (int a = parent[i]; a >= 0; a = parent[static_cast<size_t>(a)]) {
             const int y = at[static_cast<size_t>(a)];
-            if (p.parent[static_cast<size_t>(x)] < 0) {
-                p.parent[static_cast<size_t>(x)] = y;
+            if (p.parent[x] < 0) {
+                p.parent[x] = y;
             }
-            if (y > x) {
-                p.ancestorsAfter[static_cast<size_t>(x)].push_back(y);
+            if (y > static_cast<int>(x)) {
+                p.ancestorsAfter[x].push_back(y);
             } else if (reach) {
-                p.ownersBefore[static_cast<size_t>(x)].push_back(y);
+                p.ownersBefore[x].push_back(y);
             }
-            reach = reach && u(rng) >= cut;
+            reach = reach && Uniform(rng) >= cut;
         }
     }
+    return total;
+}
+
+// The capacity (at times zero, negative or fractional) and the limits of the run.
+void SetLimits(std::mt19937_64& rng, double total, SearchProblem& p) {
     const int capacityKind = static_cast<int>(rng() % 8);
     p.capacity = capacityKind == 0   ? 0.0
                  : capacityKind == 1 ? -RandomSize(rng, 0)
-                 : capacityKind == 2 ? total * (0.1 + 0.5 * u(rng)) / 3.0
-                                     : std::round(total * (0.1 + 0.5 * u(rng)));
-    const double limit = u(rng);
+                 : capacityKind == 2 ? total * (0.1 + 0.5 * Uniform(rng)) / 3.0
+                                     : std::round(total * (0.1 + 0.5 * Uniform(rng)));
+    const double limit = Uniform(rng);
     p.maxKol = limit < 0.2   ? static_cast<int32_t>(1 + rng() % 3)
-               : limit < 0.4 ? static_cast<int32_t>(1 + rng() % static_cast<uint64_t>(n))
+               : limit < 0.4 ? static_cast<int32_t>(1 + rng() % p.sizes.size())
                              : 0;
-    p.stopAtSmallest = u(rng) < 0.5;
+    p.stopAtSmallest = Uniform(rng) < 0.5;
     p.minCandSize = p.sizes.front();
     for (double s : p.sizes) {
         if (s <= p.minCandSize) {
             p.minCandSize = s;
         }
     }
+}
+
+SearchProblem RandomProblem(std::mt19937_64& rng, int n) {
+    const int kind = static_cast<int>(rng() % 5);
+    const std::vector<int> parent = RandomForest(rng, n);
+    const std::vector<double> size = RandomSizes(rng, parent, kind);
+    SearchProblem p;
+    const double total = PlaceCandidates(rng, parent, size, p);
+    SetLimits(rng, total, p);
     return p;
 }
 
