@@ -23,7 +23,7 @@ public:
     };
 
     // Reads the arguments that follow the program name; capacities are read by the number rules
-    // of locale. Throws TarvexError (strings 242 to 246, 248, 249, 300 to 303) on wrong usage.
+    // of locale. Throws TarvexError (one of the str::Batch messages) on wrong usage.
     // --help and --version end the reading where they stand.
     static BatchOptions Parse(const QStringList& arguments,
                               const QLocale& locale = QLocale::system());

@@ -11,8 +11,8 @@ namespace tarvex {
 // case-sensitive: "K" is refused rather than guessed as 1000 or 1024.
 class CapacityText {
 public:
-    // Throws TarvexError (strings 249, 300, 301) naming the unknown unit or preset, or the text
-    // that is no number.
+    // Throws TarvexError (str::BatchUnknownUnit, BatchUnknownPreset, BatchBadCapacity) naming the
+    // unknown unit or preset, or the text that is no number.
     static double Parse(const QString& text, const QLocale& locale = QLocale::system());
 
     // The lists that the messages and the help name.

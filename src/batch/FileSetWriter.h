@@ -17,9 +17,9 @@ public:
         QByteArray contents;
     };
 
-    // Throws TarvexError (string 305) when the files cannot be written. A failure before the
-    // renames leaves the directory as it was; one during them (which takes a failing file system)
-    // leaves the files renamed so far, each complete.
+    // Throws TarvexError (str::BatchListsUnwritable) when the files cannot be written. A failure
+    // before the renames leaves the directory as it was; one during them (which takes a failing
+    // file system) leaves the files renamed so far, each complete.
     static void Write(const QString& directory, const std::vector<File>& files);
 };
 

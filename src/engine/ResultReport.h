@@ -18,8 +18,8 @@ public:
                             const InterfaceStrings& strings,
                             const QLocale& locale = QLocale::system());
 
-    // Writes the report, replacing any file of that name; throws TarvexError (string 232) when
-    // the file cannot be written, leaving no partial file behind.
+    // Writes the report, replacing any file of that name; throws TarvexError
+    // (str::ReportWriteFailed) when the file cannot be written, leaving no partial file behind.
     static void WriteToFile(const QString& path, const DistributionResult& result,
                             ReportFormat format, const InterfaceStrings& strings,
                             const QLocale& locale = QLocale::system());

@@ -13,8 +13,8 @@ namespace tarvex {
 // parent marked as having children; the group sizes are computed once at the end.
 class ScanTree {
 public:
-    // Throws TarvexError (string 201) for an entry whose directory is no earlier entry, and
-    // (string 200) for a name that is already a key.
+    // Throws TarvexError (str::MissingKey) for an entry whose directory is no earlier entry, and
+    // (str::DuplicateKey) for a name that is already a key.
     static clsEntities Build(const ScanOutcome& outcome, const QString& RootName);
 };
 

@@ -18,16 +18,16 @@ class RecordFileIO {
 public:
     static constexpr qsizetype kRecordSize = 128;
 
-    // The bytes of the file at path; a missing file is created empty. Throws TarvexError (214)
-    // when the file can neither be read nor created.
+    // The bytes of the file at path; a missing file is created empty. Throws TarvexError
+    // (str::LoadOpenFailed) when the file can neither be read nor created.
     static QByteArray ReadOrCreate(const QString& path);
 
-    // Replaces the file at path by bytes. Throws TarvexError (210) and leaves the old file as it
-    // was when anything fails.
+    // Replaces the file at path by bytes. Throws TarvexError (str::SaveFailed) and leaves the old
+    // file as it was when anything fails.
     static void Write(const QString& path, const QByteArray& bytes);
 
     // Record recordNumber (counting from 1) of a file's bytes, or nothing past the end of the
-    // file. Throws TarvexError (216) for a record cut short by the end of the file.
+    // file. Throws TarvexError (str::LoadTruncated) for a record cut short by the end of the file.
     static std::optional<QByteArrayView> RecordAt(const QByteArray& bytes, const QString& path,
                                                   qsizetype recordNumber);
 

@@ -8,7 +8,7 @@
 namespace tarvex {
 
 // Reads the fields of one record of a record file in order. A field that would run past the end
-// of the record throws TarvexError (string 217) naming the file and the record.
+// of the record throws TarvexError (str::LoadLengthsOverrun) naming the file and the record.
 class RecordReader {
 public:
     // record: the bytes of record number recordNumber (counting from 1) of the file fileName.
