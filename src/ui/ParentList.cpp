@@ -34,10 +34,6 @@ QString ParentList::SelectedText() const {
     return list_.currentIndex() < 0 ? QString() : list_.currentText();
 }
 
-int ParentList::Count() const {
-    return list_.count();
-}
-
 // The list is filled again only when something goes, in one pass, so that a prune costs the
 // same however many items it removes.
 void ParentList::Prune(const std::function<bool(const QString&)>& keep) {
