@@ -91,7 +91,6 @@ private:
     void SetFocusOrder();
     void PlaceWindow();
     void ApplyLayoutRule(int W, int H);
-    static void FillList(QComboBox& list, const QStringList& items, int selected);
 
     // MainKeys.cpp
     bool IsOwnKeyEvent(QObject* watched, const QEvent& event) const;
