@@ -13,6 +13,7 @@ struct SaveFileRequest {
     QStringList filters;    // "Text (*.txt)", "HTML (*.htm *.html)", ...
     QString defaultSuffix;  // added to a name typed without one
     QString fileName;       // offered at the start: a plain name or a full path
+    int filter = 1;         // chosen at the start, 1-based position in filters
 };
 
 struct SaveFileChoice {

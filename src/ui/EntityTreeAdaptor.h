@@ -33,6 +33,7 @@ public:
 
     static std::vector<Node> Nodes(const clsEntities& Ents, const Labels& labels);
 
+private:
     // Prefix, blank, the name between double quotes, blank, the size between parentheses.
     static QString NodeText(const clsEntity& e, const Labels& labels);
     static QString ImageKey(int16_t entityType);

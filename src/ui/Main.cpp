@@ -11,6 +11,7 @@
 #include "settings/Settings.h"
 #include "settings/StringNumbers.h"
 #include "ui/ProgramTitle.h"
+#include "ui/RefillList.h"
 #include "ui/ResultRun.h"
 
 namespace tarvex {
@@ -82,7 +83,7 @@ void Main::SetCaptions() {
 }
 
 void Main::FillTypeList() {
-    FillList(*C2, {Text(str::ElementType), Text(str::GroupType)}, 0);
+    RefillList(*C2, {Text(str::ElementType), Text(str::GroupType)}, 0);
 }
 
 void Main::CreateRoot() {

@@ -91,7 +91,6 @@ private:
     void SetFocusOrder();
     void PlaceWindow();
     void ApplyLayoutRule(int W, int H);
-    static void FillList(QComboBox& list, const QStringList& items, int selected);
 
     // MainKeys.cpp
     bool IsOwnKeyEvent(QObject* watched, const QEvent& event) const;
@@ -141,9 +140,16 @@ private:
     void SelectContainer(int index);
 
     // MainElementCommands.cpp
+    // The items of the type list C2: an entity's type is its item's index plus 1.
+    static constexpr int kElementItem = 0;
+    static constexpr int kGroupItem = 1;
     void cmdElAdd_Click();
     void cmdElDelete_Click();
     bool AddFieldsPass();
+    // The type chosen in C2, and the size for it: T4 read as a number for an element, 0 for a
+    // group, whose size is computed from its children.
+    int16_t TypeFromFields() const;
+    double SizeFromFields() const;
     // Checks 1 and 2 of Add and of Edit: the name field is neither empty nor a number.
     bool NameFieldPasses();
     bool Refuse(const QString& message);

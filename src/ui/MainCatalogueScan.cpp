@@ -13,8 +13,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr int kElementItem = 0;
-constexpr int kGroupItem = 1;
 // Entries added between two looks at the progress box.
 constexpr size_t kAddsPerTick = 256;
 

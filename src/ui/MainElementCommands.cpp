@@ -10,16 +10,6 @@
 
 namespace tarvex {
 
-namespace {
-
-constexpr int kElementItem = 0;
-
-int16_t TypeOfItem(int index) {
-    return static_cast<int16_t>(index + 1);
-}
-
-}  // namespace
-
 void Main::cmdElAdd_Click() {
     AddElementFromFields(true);
 }
@@ -30,10 +20,9 @@ bool Main::AddElementFromFields(bool recomputeSizes) {
     }
     state_.ListsChanged = true;
     const EntityPtr P = state_.Ents.Item(parents_->SelectedText());
-    const int16_t type = TypeOfItem(C2->currentIndex());
+    const int16_t type = TypeFromFields();
     const QString name = T3->text();
-    const double size = type == kGroupType ? 0.0 : *NumberText::Parse(T4->text());
-    state_.Ents.Add(type, false, P, name, size, name);
+    state_.Ents.Add(type, false, P, name, SizeFromFields(), name);
     P->SetHasChildren(true);
     if (type == kGroupType) {
         parents_->AppendAndSelect(name);
@@ -70,6 +59,14 @@ bool Main::AddFieldsPass() {
         return Refuse(strings_.Message(TarvexError(str::DuplicateKey, {name})));
     }
     return true;
+}
+
+int16_t Main::TypeFromFields() const {
+    return static_cast<int16_t>(C2->currentIndex() + 1);
+}
+
+double Main::SizeFromFields() const {
+    return TypeFromFields() == kGroupType ? 0.0 : *NumberText::Parse(T4->text());
 }
 
 bool Main::NameFieldPasses() {

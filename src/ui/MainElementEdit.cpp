@@ -9,12 +9,6 @@
 
 namespace tarvex {
 
-namespace {
-
-constexpr int kElementItem = 0;
-
-}  // namespace
-
 void Main::cmdElEdit_Click() {
     const EntityPtr E = EditedEntity();
     if (E && EditFieldsPass(*E)) {
@@ -87,11 +81,10 @@ void Main::ApplyEdit(const EntityPtr& E) {
 // The collection only ever appends new members, so the entity comes back as a new one at the
 // end, under its new name, and its children are handed over to it.
 EntityPtr Main::Readd(const EntityPtr& E, const EntityPtr& N) {
-    const int16_t type = static_cast<int16_t>(C2->currentIndex() + 1);
-    const double size = type == kGroupType ? 0.0 : *NumberText::Parse(T4->text());
+    const double size = SizeFromFields();
     state_.Ents.Remove(E->EntityName());
     const EntityPtr edited =
-        state_.Ents.Add(type, E->HasChildren(), N, T3->text(), size, T3->text());
+        state_.Ents.Add(TypeFromFields(), E->HasChildren(), N, T3->text(), size, T3->text());
     for (const EntityPtr& e : state_.Ents) {
         if (e->ParEnt() == E) {
             e->SetParEnt(edited);

@@ -16,10 +16,6 @@ namespace {
 const QString kLineBreak = QStringLiteral("\n\r");
 const QString kParagraphBreak = kLineBreak + kLineBreak;
 
-QString Decimal(int value) {
-    return NumberText::Format(value);
-}
-
 }  // namespace
 
 bool Main::eventFilter(QObject* watched, QEvent* event) {
@@ -85,7 +81,8 @@ void Main::ChooseSortMethod(int16_t method) {
 }
 
 void Main::ShowSortMethod() {
-    dialogs_.Message(Text(str::SortMethod) + QStringLiteral(" - ") + Decimal(state_.SortMethod));
+    dialogs_.Message(Text(str::SortMethod) + QStringLiteral(" - ") +
+                     NumberText::Decimal(state_.SortMethod));
 }
 
 void Main::ShowAbout() {
@@ -93,8 +90,9 @@ void Main::ShowAbout() {
 }
 
 QString Main::AboutText() const {
-    const QString version = Decimal(build::kVersionMajor) + u'.' + Decimal(build::kVersionMinor) +
-                            u'.' + Decimal(build::kVersionRevision);
+    const QString version = NumberText::Decimal(build::kVersionMajor) + u'.' +
+                            NumberText::Decimal(build::kVersionMinor) + u'.' +
+                            NumberText::Decimal(build::kVersionRevision);
     return Text(str::AboutProgram) + QStringLiteral(" \"Tarvex\"") + kParagraphBreak +
            Text(str::AboutVersion) + QStringLiteral(": ") + version + kParagraphBreak +
            Text(str::AboutStatus) + QStringLiteral(": ") + Text(str::AboutStatusValue) +

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -113,18 +112,6 @@ void Main::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ApplyLayoutRule(Twips::FromPixels(event->size().width()),
                     Twips::FromPixels(event->size().height()));
-}
-
-// Replaces the items of a select-only list and then selects one (-1 for none), so that the
-// list announces one change of selection, as setting it does, and none while it is filled.
-void Main::FillList(QComboBox& list, const QStringList& items, int selected) {
-    {
-        const QSignalBlocker quiet(list);
-        list.clear();
-        list.addItems(items);
-        list.setCurrentIndex(-1);
-    }
-    list.setCurrentIndex(selected);
 }
 
 // Only the tree changes size and only the three frames move; whatever is inside them stays.

@@ -72,7 +72,9 @@ bool Main::GetFileName() {
     }
     state_.ResFileName = choice->path;
     state_.ResFileExt = static_cast<int16_t>(choice->filter);
+    // The dialog offers the last name again, and with it the format it was written in.
     CD1.fileName = choice->path;
+    CD1.filter = choice->filter;
     return true;
 }
 

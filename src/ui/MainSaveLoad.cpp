@@ -7,6 +7,7 @@
 #include "ui/FileSnapshot.h"
 #include "ui/KeyCode.h"
 #include "ui/Main.h"
+#include "ui/RefillList.h"
 
 namespace tarvex {
 
@@ -74,7 +75,7 @@ void Main::FillContainerList() {
     for (const ContainerPtr& c : state_.Cntnrs) {
         items << ContainerItemText(*c);
     }
-    FillList(*C1, items, static_cast<int>(items.size()) - 1);
+    RefillList(*C1, items, static_cast<int>(items.size()) - 1);
 }
 
 void Main::FillParentList() {

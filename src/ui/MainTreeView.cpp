@@ -101,7 +101,7 @@ void Main::TV1_NodeClick(const QTreeWidgetItem* node) {
 
 // The type-list rule: the size field is open for elements only.
 void Main::C2_Click() {
-    T4->setEnabled(C2->currentIndex() == 0);
+    T4->setEnabled(C2->currentIndex() == kElementItem);
 }
 
 }  // namespace tarvex

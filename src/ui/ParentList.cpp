@@ -1,19 +1,14 @@
 #include "ui/ParentList.h"
 
 #include <QComboBox>
-#include <QSignalBlocker>
+
+#include "ui/RefillList.h"
 
 namespace tarvex {
 
 void ParentList::Fill(const QStringList& names, int selected) {
-    {
-        const QSignalBlocker quiet(list_);
-        list_.clear();
-        list_.addItems(names);
-        list_.setCurrentIndex(-1);
-    }
     Reindex(names);
-    list_.setCurrentIndex(selected);
+    RefillList(list_, names, selected);
 }
 
 void ParentList::AppendAndSelect(const QString& name) {
@@ -32,10 +27,6 @@ int ParentList::Selected() const {
 
 QString ParentList::SelectedText() const {
     return list_.currentIndex() < 0 ? QString() : list_.currentText();
-}
-
-int ParentList::Count() const {
-    return list_.count();
 }
 
 // The list is filled again only when something goes, in one pass, so that a prune costs the

@@ -27,7 +27,6 @@ public:
     int Selected() const;
     // The selected item's text; empty when there is no selection.
     QString SelectedText() const;
-    int Count() const;
 
     // The first item whose text equals name, or -1.
     int IndexOf(const QString& name) const { return first_.value(name, -1); }

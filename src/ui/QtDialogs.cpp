@@ -27,10 +27,13 @@ int Ask(const QString& text, const QString& title, QMessageBox::StandardButtons 
     return box.exec();
 }
 
-// The suffix of a filter's first pattern: "HTML (*.htm *.html)" gives "htm".
-QString FirstSuffix(const QString& filter) {
+// The suffix that a name typed without one takes under a filter: that of the filter's first
+// pattern ("HTML (*.htm *.html)" gives "htm"), so that an HTML report does not end in ".txt"
+// unless the user types that.
+QString SuffixFor(const QString& filter, const QString& fallback) {
     static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
-    return pattern.match(filter).captured(1);
+    const QString suffix = pattern.match(filter).captured(1);
+    return suffix.isEmpty() ? fallback : suffix;
 }
 
 }  // namespace
@@ -49,20 +52,19 @@ std::optional<SaveFileChoice> QtDialogs::SaveFile(const SaveFileRequest& request
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(request.filters);
-    dialog.setDefaultSuffix(request.defaultSuffix);
+    const QString filter = request.filters.value(request.filter - 1);
+    dialog.selectNameFilter(filter);
+    dialog.setDefaultSuffix(SuffixFor(filter, request.defaultSuffix));
     dialog.selectFile(request.fileName);
-    // A name typed without suffix takes the suffix of the chosen filter, so that an HTML report
-    // does not end in ".txt" unless the user types that.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, &request](const QString& filter) {
-                         const QString suffix = FirstSuffix(filter);
-                         dialog.setDefaultSuffix(suffix.isEmpty() ? request.defaultSuffix : suffix);
+                     [&dialog, &request](const QString& chosen) {
+                         dialog.setDefaultSuffix(SuffixFor(chosen, request.defaultSuffix));
                      });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    const auto filter = request.filters.indexOf(dialog.selectedNameFilter());
-    return SaveFileChoice{dialog.selectedFiles().constFirst(), static_cast<int>(filter) + 1};
+    const auto chosen = request.filters.indexOf(dialog.selectedNameFilter());
+    return SaveFileChoice{dialog.selectedFiles().constFirst(), static_cast<int>(chosen) + 1};
 }
 
 void QtDialogs::OpenDocument(const QString& path) {

@@ -53,9 +53,6 @@ public:
     // Only after finished was called.
     Outcome TakeOutcome();
 
-    // The progress box, once it is shown; null before.
-    RunProgressDialog* ProgressDialog() const { return dialog_.get(); }
-
 private:
     bool Report(const RunProgress& progress);
     void Poll();

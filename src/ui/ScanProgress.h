@@ -35,9 +35,6 @@ public:
     bool Tick();
     bool Cancelled() const { return cancelled_; }
 
-    // The box, once it is shown; null before.
-    RunProgressDialog* Dialog() const { return dialog_.get(); }
-
     // Replaces the half second before the box appears (for tests); std::nullopt restores it.
     static void SetDelayOverride(std::optional<std::chrono::milliseconds> delay);
 

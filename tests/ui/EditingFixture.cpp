@@ -136,15 +136,6 @@ int EditingFixture::Index(const char* list) const {
     return Find<QComboBox>(list)->currentIndex();
 }
 
-QStringList EditingFixture::Items(const char* list) const {
-    const auto* box = Find<QComboBox>(list);
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i) {
-        items << box->itemText(i);
-    }
-    return items;
-}
-
 QStringList EditingFixture::MessageTexts() const {
     QStringList texts;
     for (const ScriptedDialogs::Shown& shown : dialogs_.Messages()) {

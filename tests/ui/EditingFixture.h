@@ -62,7 +62,6 @@ protected:
 
     QString Text(const char* field) const;
     int Index(const char* list) const;
-    QStringList Items(const char* list) const;
     // The messages shown since the test began.
     QStringList MessageTexts() const;
 

@@ -267,6 +267,26 @@ TEST_F(MainCatalogueScan, AnEmptyStartDirectoryGivesOneGroup) {
     EXPECT_EQ(Fields(), "D/|0|1|shut|1");
 }
 
+TEST_F(MainCatalogueScan, DirectoriesOfOneNameInTwoPlacesAreTwoGroups) {
+    MakeFile("D/A/X/f", 1);
+    MakeFile("D/B/X/g", 2);
+    SetStartDir(Abs("D/"));
+    dialogs_.AnswerQuestion(true);
+    Start();
+    EXPECT_EQ(Ents(), QStringList({
+                          "Root 0 set 0 -",
+                          "D/ 2 set 3 Root",
+                          "D/A/ 2 set 1 D/",
+                          "D/B/ 2 set 2 D/",
+                          "D/A/X/ 2 set 1 D/A/",
+                          "D/B/X/ 2 set 2 D/B/",
+                          "D/A/X/f 1 clear 1 D/A/X/",
+                          "D/B/X/g 1 clear 2 D/B/X/",
+                      }));
+    EXPECT_EQ(ParentItems(), QStringList({"Root", "D/", "D/A/", "D/B/", "D/A/X/", "D/B/X/"}));
+    EXPECT_TRUE(MessageTexts().isEmpty());
+}
+
 // Clicks Cancel in the scan's progress box once the box is shown and `ready` holds. The scan
 // handles events only while the box is shown, so that is when the timer fires.
 class CancelClicker {

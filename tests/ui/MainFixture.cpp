@@ -1,5 +1,6 @@
 #include "ui/MainFixture.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -36,6 +37,15 @@ QByteArray MainFixture::ReadFile(const QString& name) const {
     QFile file(Path(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
+}
+
+QStringList MainFixture::Items(const char* list) const {
+    const auto* box = Find<QComboBox>(list);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    return items;
 }
 
 void MainFixture::Start() {

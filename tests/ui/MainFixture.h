@@ -36,6 +36,8 @@ protected:
         EXPECT_NE(control, nullptr) << name;
         return control;
     }
+    // The items of a drop-down list, in their order.
+    QStringList Items(const char* list) const;
 
     // Writes both record files under their default names, then loads them with F3.
     void LoadLists(const clsContainers& cntnrs, const clsEntities& ents);

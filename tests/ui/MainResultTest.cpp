@@ -93,6 +93,7 @@ TEST_F(MainResult, CancelOfTheSaveDialogWritesResultTxtAsTextAndOpensIt) {
     EXPECT_EQ(request.filters, QStringList({"Text (*.txt)", "HTML (*.htm *.html)"}));
     EXPECT_EQ(request.defaultSuffix, "txt");
     EXPECT_EQ(request.fileName, "result");
+    EXPECT_EQ(request.filter, 1);
 
     const QByteArray report = ReadFile("result.txt");
     EXPECT_EQ(report, Report(State().Result, ReportFormat::Text));
@@ -137,17 +138,19 @@ TEST_F(MainResult, WithoutChangesTheStoredResultIsReportedAgainWithoutQuestion) 
     Start();
     LoadLists(ExampleContainers(), ExampleTree());
     dialogs_.AnswerQuestion(true);
-    dialogs_.AnswerSaveFile(SaveFileChoice{Path("first.txt"), 1});
+    dialogs_.AnswerSaveFile(SaveFileChoice{Path("first.htm"), 2});
     ClickResult();
-    dialogs_.AnswerSaveFile(SaveFileChoice{Path("second.htm"), 2});
+    dialogs_.AnswerSaveFile(SaveFileChoice{Path("second.txt"), 1});
     ClickResult();
 
     EXPECT_EQ(dialogs_.Questions().size(), 1);
     ASSERT_EQ(dialogs_.SaveRequests().size(), 2u);
-    EXPECT_EQ(dialogs_.SaveRequests()[1].fileName, Path("first.txt"));
-    EXPECT_EQ(ReadFile("first.txt"), Report(State().Result, ReportFormat::Text));
-    EXPECT_EQ(ReadFile("second.htm"), Report(State().Result, ReportFormat::Html));
-    EXPECT_EQ(dialogs_.Opened(), QStringList({Path("first.txt"), Path("second.htm")}));
+    // The last name is offered again with the filter it was saved under.
+    EXPECT_EQ(dialogs_.SaveRequests()[1].fileName, Path("first.htm"));
+    EXPECT_EQ(dialogs_.SaveRequests()[1].filter, 2);
+    EXPECT_EQ(ReadFile("first.htm"), Report(State().Result, ReportFormat::Html));
+    EXPECT_EQ(ReadFile("second.txt"), Report(State().Result, ReportFormat::Text));
+    EXPECT_EQ(dialogs_.Opened(), QStringList({Path("first.htm"), Path("second.txt")}));
     EXPECT_FALSE(State().ListsChanged);
 }
 

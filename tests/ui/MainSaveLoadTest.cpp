@@ -11,20 +11,12 @@
 #include <functional>
 
 #include "support/TreeBuilder.h"
-#include "ui/MainFixture.h"
+#include "ui/EditingFixture.h"
 
 namespace tarvex::test {
 namespace {
 
 using MainSaveLoad = MainFixture;
-
-QStringList Items(const QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) {
-        items << list->itemText(i);
-    }
-    return items;
-}
 
 // One entity record as the record files hold it: 128 bytes, texts with a 2-byte length, the
 // size left at 0.
@@ -45,32 +37,6 @@ QByteArray EntityRecord(const QByteArray& name, int16_t type, bool hasChildren,
     record.replace(at, parent.size(), parent);
     return record;
 }
-
-// What the window shows and holds of the lists.
-struct Snapshot {
-    QStringList containers, parents, lists;
-    int containerIndex = -1, parentIndex = -1, treeNodes = 0;
-    bool operator==(const Snapshot&) const = default;
-};
-
-class MainSaveLoadLists : public MainFixture {
-protected:
-    Snapshot Take() const {
-        Snapshot s{Items(Find<QComboBox>("C1")),          Items(Find<QComboBox>("C3")),          {},
-                   Find<QComboBox>("C1")->currentIndex(), Find<QComboBox>("C3")->currentIndex(), 0};
-        for (const EntityPtr& e : State().Ents) {
-            s.lists << e->EntityName() + u' ' + QString::number(e->EntitySize());
-        }
-        for (const ContainerPtr& c : State().Cntnrs) {
-            s.lists << c->ContainerName();
-        }
-        const auto* tree = Find<QTreeWidget>("TV1");
-        for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) {
-            ++s.treeNodes;
-        }
-        return s;
-    }
-};
 
 TEST_F(MainSaveLoad, F2WithDefaultNamesWritesBothFilesInTheProgramsDirectory) {
     Start();
@@ -111,10 +77,9 @@ TEST_F(MainSaveLoad, F3LoadsBothListsAndRefillsTheLists) {
     QTest::keyClick(Find<QWidget>("T3"), Qt::Key_F3);
 
     EXPECT_TRUE(dialogs_.Messages().empty());
-    EXPECT_EQ(Items(Find<QComboBox>("C1")),
-              QStringList({"Box A (100)", "Box B (50)", "Disc 3 (12.5)"}));
+    EXPECT_EQ(Items("C1"), QStringList({"Box A (100)", "Box B (50)", "Disc 3 (12.5)"}));
     EXPECT_EQ(Find<QComboBox>("C1")->currentIndex(), 2);
-    EXPECT_EQ(Items(Find<QComboBox>("C3")), QStringList({"Root", "Music", "Docs", "Old"}));
+    EXPECT_EQ(Items("C3"), QStringList({"Root", "Music", "Docs", "Old"}));
     EXPECT_EQ(Find<QComboBox>("C3")->currentIndex(), 3);
     ASSERT_EQ(State().Cntnrs.Count(), 3);
     ASSERT_EQ(State().Ents.Count(), 7);
@@ -184,13 +149,12 @@ void PrintTo(const BrokenFile& c, std::ostream* out) {
     *out << c.name;
 }
 
-class MainFailedLoad : public MainSaveLoadLists,
-                       public ::testing::WithParamInterface<BrokenFile> {};
+class MainFailedLoad : public EditingFixture, public ::testing::WithParamInterface<BrokenFile> {};
 
 TEST_P(MainFailedLoad, NamesFileAndRecordInOneMessageAndChangesNothing) {
     Start();
     LoadLists(ExampleContainers(), ExampleTree());
-    const Snapshot before = Take();
+    const WindowSnapshot before = Take();
     const QString broken = QString::fromLatin1(GetParam().fileName);
     WriteFile(broken, GetParam().contents(ReadFile(broken)));
 

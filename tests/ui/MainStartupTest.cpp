@@ -26,14 +26,6 @@ QString Caption(QWidget* control) {
     return {};
 }
 
-QStringList Items(const QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) {
-        items << list->itemText(i);
-    }
-    return items;
-}
-
 struct CaptionCase {
     const char* control;
     const char* byDefault;
@@ -70,10 +62,10 @@ TEST_F(MainStartup, CaptionsTypesAndRootComeFromTheDefaultsWithoutSettings) {
         SCOPED_TRACE(c.control);
         EXPECT_EQ(Caption(Find<QWidget>(c.control)), QString::fromLatin1(c.byDefault));
     }
-    EXPECT_EQ(Items(Find<QComboBox>("C2")), QStringList({"Element", "Group"}));
+    EXPECT_EQ(Items("C2"), QStringList({"Element", "Group"}));
     EXPECT_EQ(Find<QComboBox>("C2")->currentIndex(), 0);
     EXPECT_TRUE(Find<QLineEdit>("T4")->isEnabled());
-    EXPECT_EQ(Items(Find<QComboBox>("C3")), QStringList({"Root"}));
+    EXPECT_EQ(Items("C3"), QStringList({"Root"}));
     EXPECT_EQ(Find<QComboBox>("C3")->currentIndex(), 0);
     EXPECT_EQ(Find<QComboBox>("C1")->count(), 0);
 
@@ -115,8 +107,8 @@ TEST_F(MainStartup, CaptionsComeFromTheLanguageFile) {
         EXPECT_EQ(Caption(Find<QWidget>(c.control)),
                   QString::fromLatin1(c.fromLanguageFile ? c.fromLanguageFile : c.byDefault));
     }
-    EXPECT_EQ(Items(Find<QComboBox>("C2")), QStringList({"Datei", "Ordner"}));
-    EXPECT_EQ(Items(Find<QComboBox>("C3")), QStringList({"Wurzel"}));
+    EXPECT_EQ(Items("C2"), QStringList({"Datei", "Ordner"}));
+    EXPECT_EQ(Items("C3"), QStringList({"Wurzel"}));
     EXPECT_EQ(Find<QTreeWidget>("TV1")->topLevelItem(0)->text(0), "Wurzel");
     EXPECT_EQ(State().Ents.Item(1)->EntityName(), "Wurzel");
     EXPECT_EQ(State().LngFileName, Path("lang/German.lng"));

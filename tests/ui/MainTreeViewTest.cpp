@@ -1,4 +1,3 @@
-#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -184,12 +183,21 @@ TEST_F(MainTreeView, AClickOnANodeFillsTheElementFields) {
 
 TEST_F(MainTreeView, AClickOnAnEntityWhoseParentIsNotListedKeepsTheParentSelection) {
     Start();
-    LoadLists(ExampleContainers(), ExampleTree());
-    ChooseParent("Docs");
-    // A parent list that lacks Docs: the parent list is built by the commands and loads only.
-    Find<QComboBox>("C3")->setItemText(1, "Other");
-    ClickNode("a.txt");
-    EXPECT_EQ(Index("C3"), 1);
+    // The parent list holds the root and the groups only, so an entity of another type that has
+    // children is shown with them but is not listed.
+    LoadLists(ExampleContainers(), TreeBuilder()
+                                       .Group("Docs")
+                                       .Entity(7, "odd", 0, "", true)
+                                       .Element("inside", 1, "odd")
+                                       .Build());
+    ASSERT_EQ(Items("C3"), QStringList({"Root", "Docs"}));
+    for (const int chosen : {1, 0, -1}) {
+        SCOPED_TRACE(chosen);
+        Choose("C3", chosen);
+        ClickNode("inside");
+        EXPECT_EQ(Text("T3"), "inside");
+        EXPECT_EQ(Index("C3"), chosen);
+    }
 }
 
 TEST_F(MainTreeView, NeitherTheProgramsSelectionNorTheKeyboardFillsTheFields) {

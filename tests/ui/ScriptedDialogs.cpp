@@ -25,12 +25,8 @@ std::optional<SaveFileChoice> ScriptedDialogs::SaveFile(const SaveFileRequest& r
         ADD_FAILURE() << "unexpected save dialog: " << request.title.toStdString();
         return std::nullopt;
     }
-    const bool cancelled = !saveChoices_.front().has_value();
-    const SaveFileChoice choice = saveChoices_.front().value_or(SaveFileChoice{});
+    const std::optional<SaveFileChoice> choice = saveChoices_.front();
     saveChoices_.pop_front();
-    if (cancelled) {
-        return std::nullopt;
-    }
     return choice;
 }
 
