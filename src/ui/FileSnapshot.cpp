@@ -1,7 +1,8 @@
 #include "ui/FileSnapshot.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "model/AtomicFileWriter.h"
 
 namespace tarvex {
 
@@ -17,10 +18,7 @@ void FileSnapshot::Restore() const {
         QFile::remove(path_);
         return;
     }
-    QSaveFile file(path_);
-    if (file.open(QIODevice::WriteOnly) && file.write(*contents_) == contents_->size()) {
-        file.commit();
-    }
+    AtomicFileWriter::Write(path_, *contents_);
 }
 
 }  // namespace tarvex

@@ -60,6 +60,10 @@ ResultRun::Outcome ResultRun::TakeOutcome() {
     if (worker_.joinable()) {
         worker_.join();
     }
+    // A Cancel handled after the run's last look at the stop flag still counts.
+    if (stop_.load()) {
+        outcome_.result.reset();
+    }
     return std::move(outcome_);
 }
 
