@@ -29,14 +29,16 @@ const clsEntity* NameParent(const clsEntity& e, const NameMap& byName) {
     return e.ParEnt() ? byName.value(e.ParEnt()->EntityName(), nullptr) : nullptr;
 }
 
-// Parent links that return to an entity already walked never reach the top.
-void RefuseParentCycles(const clsEntities& Ents) {
+// Walks up from every member while `keep` holds, one step at a time with `up` (null ends the
+// walk), and refuses the first walk that comes back to an entity it has passed.
+template <typename Keep, typename Up>
+void RefuseReturningWalks(const clsEntities& Ents, Keep keep, Up up) {
     enum class State { Walking, Done };
     std::unordered_map<const clsEntity*, State> state;
     std::vector<const clsEntity*> path;
     for (const EntityPtr& e : Ents) {
         path.clear();
-        for (const clsEntity* at = e.get(); at != nullptr; at = at->ParEnt().get()) {
+        for (const clsEntity* at = e.get(); at != nullptr && keep(*at); at = up(*at)) {
             const auto it = state.find(at);
             if (it != state.end()) {
                 if (it->second == State::Walking) {
@@ -53,30 +55,19 @@ void RefuseParentCycles(const clsEntities& Ents) {
     }
 }
 
+// Parent links that return to an entity already walked never reach the top.
+void RefuseParentCycles(const clsEntities& Ents) {
+    RefuseReturningWalks(
+        Ents, [](const clsEntity&) { return true; },
+        [](const clsEntity& e) { return e.ParEnt().get(); });
+}
+
 // A descent through flagged children comes back to where it began exactly when the members
 // named by successive parents form a ring of flagged entities.
 void RefuseFlaggedCycles(const clsEntities& Ents, const NameMap& byName) {
-    enum class State { Walking, Done };
-    std::unordered_map<const clsEntity*, State> state;
-    std::vector<const clsEntity*> path;
-    for (const EntityPtr& e : Ents) {
-        path.clear();
-        for (const clsEntity* at = e.get(); at != nullptr && at->HasChildren();
-             at = NameParent(*at, byName)) {
-            const auto it = state.find(at);
-            if (it != state.end()) {
-                if (it->second == State::Walking) {
-                    throw TarvexError(str::TreeCycle, {at->EntityName()});
-                }
-                break;
-            }
-            state.emplace(at, State::Walking);
-            path.push_back(at);
-        }
-        for (const clsEntity* p : path) {
-            state[p] = State::Done;
-        }
-    }
+    RefuseReturningWalks(
+        Ents, [](const clsEntity& e) { return e.HasChildren(); },
+        [&byName](const clsEntity& e) { return NameParent(e, byName); });
 }
 
 }  // namespace
