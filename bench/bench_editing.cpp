@@ -16,7 +16,7 @@
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
 #include "settings/ProgramDirectory.h"
-#include "ui/Dialogs.h"
+#include "support/WindowBenchmarks.h"
 #include "ui/Main.h"
 
 namespace {
@@ -48,20 +48,6 @@ clsEntities Tree() {
     }
     return ents;
 }
-
-// Counts what the window would show; a benchmark that meets a message fails.
-class SilentDialogs final : public tarvex::Dialogs {
-public:
-    using Dialogs::Message;
-    void Message(const QString&, const QString&) override { ++messages; }
-    bool Question(const QString&) override { return false; }
-    std::optional<tarvex::SaveFileChoice> SaveFile(const tarvex::SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    void OpenDocument(const QString&) override {}
-
-    int messages = 0;
-};
 
 // A shown window that has loaded the tree with F3.
 class Window {
@@ -114,7 +100,7 @@ private:
     }
 
     QTemporaryDir dir_;
-    SilentDialogs dialogs_;
+    tarvex::bench::CountingDialogs dialogs_{false};
     std::unique_ptr<tarvex::Main> main_;
 };
 
@@ -205,15 +191,6 @@ BENCHMARK(BM_LoadWithF3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The window needs a QApplication; the offscreen platform lets the benchmark run without a
-// display.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarvex::bench::RunWindowBenchmarks(argc, argv);
 }

@@ -19,7 +19,7 @@
 
 #include "engine/CatalogueScanner.h"
 #include "settings/ProgramDirectory.h"
-#include "ui/Dialogs.h"
+#include "support/WindowBenchmarks.h"
 #include "ui/Main.h"
 
 namespace {
@@ -70,20 +70,6 @@ QString Tree() {
     return ProgramDir().filePath(QStringLiteral("tree"));
 }
 
-// Answers Yes to the scan's question; a message would mean that the scan went wrong.
-class YesDialogs final : public tarvex::Dialogs {
-public:
-    using Dialogs::Message;
-    void Message(const QString&, const QString&) override { ++messages; }
-    bool Question(const QString&) override { return true; }
-    std::optional<tarvex::SaveFileChoice> SaveFile(const tarvex::SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    void OpenDocument(const QString&) override {}
-
-    int messages = 0;
-};
-
 void BM_ScannerAlone(benchmark::State& state) {
     const QString tree = Tree();
     for (auto _ : state) {
@@ -100,7 +86,7 @@ void BM_ScanThroughTheWindow(benchmark::State& state) {
     tarvex::ProgramDirectory::SetOverride(ProgramDir().path());
     for (auto _ : state) {
         state.PauseTiming();
-        YesDialogs dialogs;
+        tarvex::bench::CountingDialogs dialogs(true);
         auto window = std::make_unique<tarvex::Main>(dialogs);
         state.ResumeTiming();
         window->Load();
@@ -130,16 +116,6 @@ BENCHMARK(BM_FindPrintingSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The window needs a QApplication; the offscreen platform lets the benchmark run without a
-// display.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    ProgramDir();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarvex::bench::RunWindowBenchmarks(argc, argv, [] { ProgramDir(); });
 }
