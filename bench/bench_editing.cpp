@@ -141,15 +141,16 @@ void BM_DeleteElement(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteElement)->Unit(benchmark::kMillisecond);
 
-// Renames an element back and forth.
-void BM_EditElement(benchmark::State& state) {
+// Edits the entity of one name into the other, back and forth, with the given size text, type
+// item and parent; only the Edit command itself is timed.
+void RenameBackAndForth(benchmark::State& state, const QString (&names)[2], const QString& size,
+                        int type, const QString& parent) {
     Window w;
-    const QString names[] = {ElementName(500, 4), QStringLiteral("renamed")};
     int at = 0;
     for (auto _ : state) {
         state.PauseTiming();
         w.Select(names[at]);
-        w.Fill(names[1 - at], "7", 0, GroupName(500));
+        w.Fill(names[1 - at], size, type, parent);
         state.ResumeTiming();
         w.Click("cmdElEdit");
         at = 1 - at;
@@ -158,25 +159,17 @@ void BM_EditElement(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_EditElement(benchmark::State& state) {
+    const QString names[] = {ElementName(500, 4), QStringLiteral("renamed")};
+    RenameBackAndForth(state, names, QStringLiteral("7"), 0, GroupName(500));
+}
 BENCHMARK(BM_EditElement)->Unit(benchmark::kMillisecond);
 
-// Renames a group of nine elements back and forth: its children follow it and the parent list
-// loses the old name.
+// A group of nine elements: its children follow it and the parent list loses the old name.
 void BM_EditGroup(benchmark::State& state) {
-    Window w;
     const QString names[] = {GroupName(500), QStringLiteral("renamed group")};
-    int at = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.Select(names[at]);
-        w.Fill(names[1 - at], "", 1, "Root");
-        state.ResumeTiming();
-        w.Click("cmdElEdit");
-        at = 1 - at;
-        state.PauseTiming();
-        Check(state, w, w.Has(names[at]));
-        state.ResumeTiming();
-    }
+    RenameBackAndForth(state, names, QString(), 1, QStringLiteral("Root"));
 }
 BENCHMARK(BM_EditGroup)->Unit(benchmark::kMillisecond);
 
