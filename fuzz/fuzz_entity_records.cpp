@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/TarvexError.h"
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
-#include "model/TarvexError.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
 

@@ -9,6 +9,9 @@
 #include <exception>
 #include <functional>
 
+#include "base/AtomicFileWriter.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/FileSetWriter.h"
 #include "batch/InterruptFlag.h"
@@ -20,15 +23,12 @@
 #include "engine/ResultReport.h"
 #include "engine/ScanTree.h"
 #include "engine/TreeOperations.h"
-#include "model/AtomicFileWriter.h"
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
 #include "model/RecordFileIO.h"
 #include "model/RecordFilePath.h"
-#include "model/TarvexError.h"
 #include "settings/NumberText.h"
 #include "settings/Settings.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

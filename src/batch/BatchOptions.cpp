@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "BuildInfo.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "batch/CapacityText.h"
-#include "model/TarvexError.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "model/TarvexError.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

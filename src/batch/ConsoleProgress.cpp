@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "batch/InterruptFlag.h"
-#include "model/TarvexError.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

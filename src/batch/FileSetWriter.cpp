@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 
 namespace tarvex {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 
 namespace tarvex {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "base/TarvexError.h"
 #include "batch/BatchCommand.h"
 #include "batch/BatchOptions.h"
-#include "model/TarvexError.h"
 #include "settings/InterfaceStrings.h"
 #include "settings/Settings.h"
 

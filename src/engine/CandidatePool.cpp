@@ -1,8 +1,8 @@
 #include "engine/CandidatePool.h"
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "engine/TreeOperations.h"
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

@@ -4,8 +4,8 @@
 
 #include <unordered_map>
 
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 
 namespace tarvex {
 

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
+#include "base/StringNumbers.h"
 #include "model/clsEntities.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

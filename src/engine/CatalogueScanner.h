@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "model/TarvexError.h"
+#include "base/TarvexError.h"
 
 namespace tarvex {
 

@@ -5,14 +5,14 @@
 #include <new>
 #include <numeric>
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "engine/CandidatePool.h"
 #include "engine/CandidateRelations.h"
 #include "engine/ContainerSearch.h"
 #include "engine/ProgressGate.h"
 #include "engine/TreeOperations.h"
-#include "model/TarvexError.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
 #include "engine/ResultReport.h"
 
+#include "base/AtomicFileWriter.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "engine/TreeOperations.h"
-#include "model/AtomicFileWriter.h"
-#include "model/TarvexError.h"
 #include "settings/NumberText.h"
 #include "settings/QuotedMessage.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

@@ -2,9 +2,9 @@
 
 #include <QHash>
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "engine/TreeOperations.h"
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 
 namespace tarvex {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "base/StringNumbers.h"
 #include "model/RecordFileIO.h"
 #include "model/RecordFilePath.h"
 #include "model/RecordReader.h"
 #include "model/RecordWriter.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

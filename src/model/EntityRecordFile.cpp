@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "base/StringNumbers.h"
 #include "model/LinkForest.h"
 #include "model/RecordFileIO.h"
 #include "model/RecordFilePath.h"
 #include "model/RecordReader.h"
 #include "model/RecordWriter.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 
 namespace tarvex {
 

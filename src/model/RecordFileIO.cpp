@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include "model/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
+#include "base/StringNumbers.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "model/TarvexError.h"
+#include "base/TarvexError.h"
 
 namespace tarvex {
 

@@ -5,8 +5,8 @@
 
 #include <bit>
 
+#include "base/StringNumbers.h"
 #include "model/RecordFileIO.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 

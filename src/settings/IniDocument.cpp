@@ -6,7 +6,7 @@
 
 #include <iterator>
 
-#include "model/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
 
 namespace tarvex {
 

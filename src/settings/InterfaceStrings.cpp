@@ -1,7 +1,7 @@
 #include "settings/InterfaceStrings.h"
 
+#include "base/DefaultStrings.h"
 #include "settings/CINIFile.h"
-#include "settings/DefaultStrings.h"
 #include "settings/ProgramDirectory.h"
 
 namespace tarvex {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "model/TarvexError.h"
+#include "base/TarvexError.h"
 
 namespace tarvex {
 

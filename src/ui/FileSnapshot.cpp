@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "model/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
 
 namespace tarvex {
 

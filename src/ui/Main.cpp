@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "base/StringNumbers.h"
 #include "settings/Settings.h"
-#include "settings/StringNumbers.h"
 #include "ui/ProgramTitle.h"
 #include "ui/RefillList.h"
 #include "ui/ResultRun.h"

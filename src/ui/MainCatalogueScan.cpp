@@ -1,11 +1,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "base/StringNumbers.h"
 #include "engine/CatalogueScanner.h"
 #include "engine/TreeOperations.h"
 #include "settings/NumberText.h"
 #include "settings/Settings.h"
-#include "settings/StringNumbers.h"
 #include "ui/Main.h"
 #include "ui/ScanProgress.h"
 

@@ -2,10 +2,10 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include "base/StringNumbers.h"
 #include "engine/TreeOperations.h"
 #include "settings/NumberText.h"
 #include "settings/QuotedMessage.h"
-#include "settings/StringNumbers.h"
 #include "ui/Main.h"
 
 namespace tarvex {

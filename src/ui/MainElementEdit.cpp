@@ -2,9 +2,9 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include "base/StringNumbers.h"
 #include "settings/NumberText.h"
 #include "settings/QuotedMessage.h"
-#include "settings/StringNumbers.h"
 #include "ui/Main.h"
 
 namespace tarvex {

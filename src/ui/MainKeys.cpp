@@ -3,8 +3,8 @@
 #include <QtGlobal>
 
 #include "BuildInfo.h"
+#include "base/StringNumbers.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 #include "ui/KeyCode.h"
 #include "ui/Main.h"
 

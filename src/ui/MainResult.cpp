@@ -1,6 +1,6 @@
+#include "base/StringNumbers.h"
 #include "engine/ResultReport.h"
 #include "settings/ProgramDirectory.h"
-#include "settings/StringNumbers.h"
 #include "ui/Main.h"
 #include "ui/ResultRun.h"
 

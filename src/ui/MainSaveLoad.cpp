@@ -1,9 +1,9 @@
 #include <QComboBox>
 
+#include "base/StringNumbers.h"
 #include "engine/TreeOperations.h"
 #include "model/RecordFilePath.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 #include "ui/FileSnapshot.h"
 #include "ui/KeyCode.h"
 #include "ui/Main.h"

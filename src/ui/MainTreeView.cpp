@@ -4,8 +4,8 @@
 #include <QSet>
 #include <QTreeWidget>
 
+#include "base/StringNumbers.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 #include "ui/EntityTreeAdaptor.h"
 #include "ui/Main.h"
 

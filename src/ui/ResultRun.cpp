@@ -5,8 +5,8 @@
 
 #include <exception>
 
+#include "base/StringNumbers.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 #include "ui/RunProgressDialog.h"
 
 namespace tarvex {

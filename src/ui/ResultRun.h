@@ -12,9 +12,9 @@
 #include <optional>
 #include <thread>
 
+#include "base/TarvexError.h"
 #include "engine/DistributionResult.h"
 #include "engine/DistributionRun.h"
-#include "model/TarvexError.h"
 #include "settings/InterfaceStrings.h"
 
 class QWidget;

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
-#include "model/TarvexError.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 #include "ui/RunProgressDialog.h"
 
 namespace tarvex {

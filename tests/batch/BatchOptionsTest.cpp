@@ -2,9 +2,9 @@
 
 #include <QDir>
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "batch/BatchOptions.h"
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 namespace {

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "batch/FileSetWriter.h"
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 namespace {

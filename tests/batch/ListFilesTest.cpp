@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "batch/ListFiles.h"
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstdio>
 
+#include "base/TarvexError.h"
 #include "engine/DistributionRun.h"
-#include "model/TarvexError.h"
 #include "reference/ReferenceDistribution.h"
 
 namespace tarvex::test {

@@ -8,10 +8,10 @@
 
 #include "DistributionComparison.h"
 #include "RandomTrees.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "engine/DistributionRun.h"
 #include "engine/TreeOperations.h"
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
 #include "support/NamesAndErrors.h"
 #include "support/TreeBuilder.h"
 

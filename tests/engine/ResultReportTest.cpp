@@ -6,10 +6,10 @@
 
 #include <optional>
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "engine/ResultReport.h"
-#include "model/TarvexError.h"
 #include "model/clsContainers.h"
-#include "settings/StringNumbers.h"
 #include "support/FileSizeCap.h"
 #include "support/ReportExamples.h"
 

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "engine/CatalogueScanner.h"
 #include "engine/ScanTree.h"
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 namespace {

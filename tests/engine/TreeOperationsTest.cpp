@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "RandomTrees.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "engine/TreeOperations.h"
-#include "model/TarvexError.h"
 #include "reference/ReferenceTreeOperations.h"
-#include "settings/StringNumbers.h"
 #include "support/NamesAndErrors.h"
 #include "support/TreeBuilder.h"
 

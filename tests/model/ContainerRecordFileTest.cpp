@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/StringNumbers.h"
 #include "model/clsContainers.h"
 #include "settings/ProgramDirectory.h"
-#include "settings/StringNumbers.h"
 #include "support/RecordFileTest.h"
 
 namespace tarvex {

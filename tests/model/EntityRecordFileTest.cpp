@@ -8,9 +8,9 @@
 #include <ostream>
 #include <vector>
 
+#include "base/StringNumbers.h"
 #include "model/clsEntities.h"
 #include "settings/ProgramDirectory.h"
-#include "settings/StringNumbers.h"
 #include "support/RecordFileTest.h"
 #include "support/TreeBuilder.h"
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "base/StringNumbers.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
-#include "settings/StringNumbers.h"
 #include "support/FileSizeCap.h"
 #include "support/RecordFileTest.h"
 #include "support/TreeBuilder.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "model/TarvexError.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "model/clsContainers.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "model/TarvexError.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "model/clsEntities.h"
-#include "settings/StringNumbers.h"
 #include "support/NamesAndErrors.h"
 
 namespace tarvex {

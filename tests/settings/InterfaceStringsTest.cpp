@@ -6,10 +6,10 @@
 #include <map>
 
 #include "ProgramDirectoryFixture.h"
-#include "model/TarvexError.h"
-#include "settings/DefaultStrings.h"
+#include "base/DefaultStrings.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "settings/InterfaceStrings.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex::test {
 namespace {

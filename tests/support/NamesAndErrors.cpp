@@ -1,6 +1,6 @@
 #include "support/NamesAndErrors.h"
 
-#include "model/TarvexError.h"
+#include "base/TarvexError.h"
 
 namespace tarvex::test {
 

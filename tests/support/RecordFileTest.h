@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/TarvexError.h"
+#include "base/TarvexError.h"
 
 namespace tarvex::test {
 

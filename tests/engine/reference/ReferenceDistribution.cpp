@@ -3,11 +3,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "engine/CombArr.h"
-#include "model/TarvexError.h"
 #include "reference/ReferenceTreeOperations.h"
 #include "settings/NumberText.h"
-#include "settings/StringNumbers.h"
 
 namespace tarvex::reference {
 

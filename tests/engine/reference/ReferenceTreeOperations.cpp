@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
-#include "model/TarvexError.h"
-#include "settings/StringNumbers.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 
 namespace tarvex::reference {
 

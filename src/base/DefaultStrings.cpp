@@ -1,4 +1,4 @@
-#include "settings/DefaultStrings.h"
+#include "base/DefaultStrings.h"
 
 #include <algorithm>
 #include <iterator>

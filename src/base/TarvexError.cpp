@@ -1,6 +1,6 @@
-#include "model/TarvexError.h"
+#include "base/TarvexError.h"
 
-#include "settings/DefaultStrings.h"
+#include "base/DefaultStrings.h"
 
 namespace tarvex {
 

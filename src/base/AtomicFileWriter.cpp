@@ -1,4 +1,4 @@
-#include "model/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
 
 #include <QSaveFile>
 
