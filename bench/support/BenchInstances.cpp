@@ -1,55 +1,42 @@
 #include "BenchInstances.h"
 
-#include <algorithm>
+#include <QHash>
+
 #include <cmath>
 #include <random>
-#include <vector>
 
+#include "FolderTree.h"
+#include "SizeLaws.h"
 #include "engine/TreeOperations.h"
 
 namespace tarvex::bench {
 
 namespace {
 
-constexpr double kDisc = 4.7e9;
+// One stream per family and seed, so that two families never share their draws.
+Rng FamilyRng(uint64_t family, uint64_t seed) {
+    std::seed_seq seq{static_cast<uint32_t>(family), static_cast<uint32_t>(family >> 32),
+                      static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};
+    return Rng(seq);
+}
 
-struct Folder {
-    QString name;
-    int parent;  // -1: the root
-    int depth;
-    std::vector<int> subfolders;
-    std::vector<int> files;
-};
+EntityPtr AddRoot(clsEntities& tree) {
+    return tree.Add(kRootType, false, nullptr, "Root", 0, "Root");
+}
 
-// Log-normal sizes around a median of 100 kB from fixed normal draws, with the spread chosen
-// so that the sizes add up to the target.
-std::vector<double> LogNormalSizes(int count, double target, std::mt19937_64& rng) {
-    std::normal_distribution<double> normal;
-    std::vector<double> z(static_cast<size_t>(count));
-    for (double& v : z) {
-        v = normal(rng);
+void AddFlat(clsEntities& tree, const char* pattern, const std::vector<double>& sizes) {
+    const EntityPtr root = AddRoot(tree);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const QString name = QString::fromLatin1(pattern).arg(i + 1, 2, 10, QChar(u'0'));
+        tree.Add(kElementType, false, root, name, sizes[i], name);
+        root->SetHasChildren(true);
     }
-    const auto sizes = [&z](double sigma) {
-        std::vector<double> s;
-        for (double v : z) {
-            s.push_back(std::max(1.0, std::round(1e5 * std::exp(sigma * v))));
-        }
-        return s;
-    };
-    const auto total = [](const std::vector<double>& s) {
-        double t = 0;
-        for (double v : s) {
-            t += v;
-        }
-        return t;
-    };
-    double low = 0.5;
-    double high = 6.0;
-    for (int i = 0; i < 60; ++i) {
-        const double mid = (low + high) / 2;
-        (total(sizes(mid)) < target ? low : high) = mid;
+}
+
+void AddContainers(clsContainers& containers, const std::vector<double>& capacities) {
+    for (size_t i = 0; i < capacities.size(); ++i) {
+        containers.Add(QStringLiteral("Disc %1").arg(i + 1), capacities[i]);
     }
-    return sizes(low);
 }
 
 }  // namespace
@@ -68,77 +55,205 @@ Instance DocsExample() {
     return inst;
 }
 
-Instance FlatIntegers(int n, uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    std::uniform_int_distribution<int> size(1, 1000);
+Instance FlatUniform(int n, double low, double high, uint64_t seed) {
+    Rng rng = FamilyRng(1, seed);
+    const std::vector<double> sizes = UniformSizes(n, low, high, rng);
     Instance inst;
-    EntityPtr root = inst.tree.Add(kRootType, true, nullptr, "Root", 0, "Root");
-    double total = 0;
-    for (int i = 1; i <= n; ++i) {
-        const double s = size(rng);
-        total += s;
-        const QString name = QStringLiteral("item%1").arg(i);
-        inst.tree.Add(kElementType, false, root, name, s, name);
-    }
-    inst.containers.Add("Disc 1", std::round(total * 0.34));
-    inst.containers.Add("Disc 2", std::round(total * 0.33));
-    inst.containers.Add("Disc 3", std::round(total * 0.33));
+    AddFlat(inst.tree, "file%1.dat", sizes);
+    const double third = std::round(Sum(sizes) / 3);
+    AddContainers(inst.containers, {third, third, third});
     return inst;
 }
 
-Instance DirectoryTree(int files, int folders, uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    const auto below = [&rng](int bound) {
-        return std::uniform_int_distribution<int>(0, bound - 1)(rng);
-    };
-    // Folder 0 is the start directory (the root); the others hang below folders of depth < 4.
-    std::vector<Folder> tree{{"", -1, 0, {}, {}}};
+Instance VideoCollection(int n, double disc, uint64_t seed) {
+    Rng rng = FamilyRng(2, seed);
+    const std::vector<double> sizes = UniformSizes(n, 5e8, 4e9, rng);
+    Instance inst;
+    AddFlat(inst.tree, "video%1.mkv", sizes);
+    const int discs = static_cast<int>(std::ceil(Sum(sizes) / disc)) + 1;
+    AddContainers(inst.containers, std::vector<double>(static_cast<size_t>(discs), disc));
+    return inst;
+}
+
+std::vector<double> FourDvds() {
+    return {4.7e9, 4.7e9, 4.7e9, 4.7e9};
+}
+
+std::vector<double> MixedDiscs() {
+    return {25e9, 8.5e9, 4.7e9, 4.7e9, 7e8};
+}
+
+Instance DirectoryTree(const DirectoryShape& shape, uint64_t seed) {
+    Rng rng = FamilyRng(3, seed);
+    std::vector<double> sizes = LogNormalSizes(shape.files, 1e5, shape.sigma, rng);
+    ScaleToTotal(sizes, shape.total);
+    if (shape.blocks) {
+        RoundUpToBlocks(sizes, 4096);
+    }
+    const FolderTree folders = FolderTree::Random(shape.folders, 4, sizes, rng);
+    Instance inst;
+    inst.tree = folders.Entities(shape.order, rng);
+    AddContainers(inst.containers, shape.capacities);
+    return inst;
+}
+
+namespace {
+
+// The general part of the header tree: folders up to six levels deep, three in ten holding only
+// folders, the others a heavy-tailed share of the files.
+void AddGeneralHeaders(FolderTree& tree, int folders, int files, Rng& rng) {
+    std::uniform_real_distribution<double> unit;
+    std::normal_distribution<double> normal;
+    std::vector<int> index{0};
+    std::vector<double> weight{1.0};
     for (int f = 1; f <= folders; ++f) {
         int parent = 0;
         do {
-            parent = f <= 8 ? 0 : below(f);
-        } while (tree[static_cast<size_t>(parent)].depth >= 4);
-        const Folder& p = tree[static_cast<size_t>(parent)];
-        tree.push_back({p.name + QStringLiteral("dir%1/").arg(f), parent, p.depth + 1, {}, {}});
-        tree[static_cast<size_t>(parent)].subfolders.push_back(f);
+            parent = f <= 30 ? 0 : std::uniform_int_distribution<int>(0, f - 1)(rng);
+        } while (tree.Folders()[static_cast<size_t>(index[static_cast<size_t>(parent)])].depth >=
+                 6);
+        index.push_back(
+            tree.AddFolder(QStringLiteral("lib%1").arg(f), index[static_cast<size_t>(parent)]));
+        weight.push_back(unit(rng) < 0.3 ? 0.0 : std::exp(1.5 * normal(rng)));
     }
-    const std::vector<double> sizes = LogNormalSizes(files, 3 * kDisc, rng);
-    for (int i = 0; i < files; ++i) {
-        tree[static_cast<size_t>(below(folders + 1))].files.push_back(i);
+    std::discrete_distribution<int> folderOf(weight.begin(), weight.end());
+    std::vector<double> sizes = HeaderSizes(files, 4, rng);
+    sizes[std::uniform_int_distribution<size_t>(0, sizes.size() - 1)(rng)] = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        tree.AddFile(QStringLiteral("h%1.h").arg(i), index[static_cast<size_t>(folderOf(rng))],
+                     sizes[i]);
     }
+}
 
+// Folders of a toolkit whose headers are mostly one-line stubs that include the real one.
+void AddStubHeaders(FolderTree& tree, int folders, int filesEach, Rng& rng) {
+    const int top = tree.AddFolder(QStringLiteral("toolkit"), 0);
+    std::uniform_real_distribution<double> unit;
+    std::uniform_int_distribution<int> stub(18, 99);
+    for (int f = 1; f <= folders; ++f) {
+        const int folder = tree.AddFolder(QStringLiteral("Tk%1").arg(f), top);
+        const std::vector<double> real = HeaderSizes(filesEach, 0, rng);
+        for (int i = 0; i < filesEach; ++i) {
+            tree.AddFile(QStringLiteral("t%1.h").arg(i), folder,
+                         unit(rng) < 0.6 ? stub(rng) : real[static_cast<size_t>(i)]);
+        }
+    }
+}
+
+// A vendored library configured once per platform and variant: the same 37 headers in the same
+// five folders every time, identical but for two generated ones that differ by up to 100 bytes.
+void AddVendoredCopies(FolderTree& tree, int platforms, Rng& rng) {
+    struct Part {
+        const char* path;
+        int files;
+    };
+    static constexpr Part kParts[] = {{"crypto", 1},
+                                      {"include", 1},
+                                      {"include/crypto", 2},
+                                      {"include/openssl", 26},
+                                      {"providers/common/include/prov", 7}};
+    const std::vector<double> base = HeaderSizes(37, 0, rng);
+    std::uniform_int_distribution<int> delta(-100, 100);
+    const int archs = tree.AddFolder(QStringLiteral("archs"), tree.AddFolder("vendored", 0));
+    for (int p = 1; p <= platforms; ++p) {
+        const int platform = tree.AddFolder(QStringLiteral("platform%1").arg(p), archs);
+        for (const char* variant : {"asm", "asm_avx2", "no-asm"}) {
+            const int copy = tree.AddFolder(QString::fromLatin1(variant), platform);
+            QHash<QString, int> made;
+            size_t file = 0;
+            for (const Part& part : kParts) {
+                int folder = copy;
+                QString path;
+                for (const QString& step : QString::fromLatin1(part.path).split(u'/')) {
+                    path += step + u'/';
+                    const auto found = made.constFind(path);
+                    folder = found != made.cend() ? *found : tree.AddFolder(step, folder);
+                    made.insert(path, folder);
+                }
+                for (int i = 0; i < part.files; ++i, ++file) {
+                    const bool generated = file == 0 || file == 5;
+                    tree.AddFile(QStringLiteral("v%1.h").arg(file), folder,
+                                 generated ? base[file] + delta(rng) : base[file]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Instance HeaderTree(uint64_t seed) {
+    Rng rng = FamilyRng(4, seed);
+    FolderTree tree(QStringLiteral("/include/"));
+    AddGeneralHeaders(tree, 700, 6800, rng);
+    AddStubHeaders(tree, 4, 300, rng);
+    AddVendoredCopies(tree, 18, rng);
     Instance inst;
-    std::vector<EntityPtr> entity(tree.size());
-    entity[0] = inst.tree.Add(kRootType, false, nullptr, "Root", 0, "Root");
-    // Level by level, as the scan lists a directory: first the files of every folder of the
-    // level, then their sub-folders.
-    std::vector<int> level{0};
-    while (!level.empty()) {
-        std::vector<int> next;
-        for (int f : level) {
-            for (int i : tree[static_cast<size_t>(f)].files) {
-                const QString name =
-                    tree[static_cast<size_t>(f)].name + QStringLiteral("file%1.dat").arg(i);
-                inst.tree.Add(kElementType, false, entity[static_cast<size_t>(f)], name,
-                              sizes[static_cast<size_t>(i)], name);
-                entity[static_cast<size_t>(f)]->SetHasChildren(true);
-            }
+    inst.tree = tree.Entities(CandidateOrder::ScanLevel, rng);
+    AddContainers(inst.containers, std::vector<double>(70, 2e6));
+    return inst;
+}
+
+Instance FolderCopies(int k, uint64_t seed) {
+    Rng rng = FamilyRng(5, seed);
+    const std::vector<double> base = HeaderSizes(90, 0, rng);
+    std::uniform_int_distribution<int> delta(-3, 3);
+    FolderTree tree(QStringLiteral("/src/"));
+    double total = 0;
+    for (int c = 1; c <= k; ++c) {
+        const int folder = tree.AddFolder(QStringLiteral("copy%1").arg(c, 2, 10, QChar(u'0')), 0);
+        for (size_t i = 0; i < base.size(); ++i) {
+            const double size = c == 1 ? base[i] : std::max(1.0, base[i] + delta(rng));
+            tree.AddFile(QStringLiteral("h%1.h").arg(i, 2, 10, QChar(u'0')), folder, size);
+            total += size;
         }
-        for (int f : level) {
-            for (int s : tree[static_cast<size_t>(f)].subfolders) {
-                entity[static_cast<size_t>(s)] = inst.tree.Add(
-                    kGroupType, false, entity[static_cast<size_t>(f)],
-                    tree[static_cast<size_t>(s)].name, 0, tree[static_cast<size_t>(s)].name);
-                entity[static_cast<size_t>(f)]->SetHasChildren(true);
-                next.push_back(s);
-            }
-        }
-        level = std::move(next);
     }
+    Instance inst;
+    inst.tree = tree.Entities(CandidateOrder::ScanLevel, rng);
+    AddContainers(inst.containers, {std::round(0.49 * total)});
+    return inst;
+}
+
+Instance IdenticalFolders(int f, double capacity) {
+    FolderTree tree(QStringLiteral("/scan/"));
+    for (int d = 1; d <= f; ++d) {
+        const int folder = tree.AddFolder(QStringLiteral("d%1").arg(d, 3, 10, QChar(u'0')), 0);
+        for (int s = 1; s <= 100; ++s) {
+            tree.AddFile(QStringLiteral("f%1").arg(s), folder, s);
+        }
+    }
+    Rng unused;
+    Instance inst;
+    inst.tree = tree.Entities(CandidateOrder::ScanLevel, unused);
+    AddContainers(inst.containers, {capacity});
+    return inst;
+}
+
+double IdenticalFoldersCapacity(uint64_t seed) {
+    if (seed >= 1 && seed <= 9) {
+        return 10000.0 * static_cast<double>(seed + 1);
+    }
+    Rng rng = FamilyRng(6, seed);
+    std::uniform_int_distribution<int> draw(20000, 100000);
+    int capacity = 0;
+    do {
+        capacity = draw(rng);
+    } while (capacity % 5050 == 0);
+    return capacity;
+}
+
+Instance GroupChain(int depth) {
+    Instance inst;
+    EntityPtr parent = AddRoot(inst.tree);
+    for (int g = 1; g <= depth; ++g) {
+        const QString name = QStringLiteral("g%1").arg(g);
+        parent->SetHasChildren(true);
+        parent = inst.tree.Add(kGroupType, false, parent, name, 0, name);
+    }
+    parent->SetHasChildren(true);
+    inst.tree.Add(kElementType, false, parent, "e", 1000, "e");
     CalcTotalSizes(inst.tree, inst.tree);
-    for (int i = 1; i <= 4; ++i) {
-        inst.containers.Add(QStringLiteral("DVD %1").arg(i), kDisc);
-    }
+    AddContainers(inst.containers, {4096});
     return inst;
 }
 
