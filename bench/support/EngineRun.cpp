@@ -33,8 +33,8 @@ RunReport EngineRun::Measure(const std::function<Instance()>& make, int method,
         return at - start < limit;
     };
     try {
-        const auto result =
-            DistributionRun::Run(inst.containers, inst.tree, method, "Root", progress);
+        const auto result = DistributionRun::Run(inst.containers, inst.tree, method, "Root",
+                                                 progress, DistributionRun::kNoLimit);
         const auto end = Clock::now();
         report.seconds = seconds(end - start);
         report.silence = seconds(std::max(silence, end - lastCall));

@@ -171,7 +171,8 @@ QString BatchCommand::Refusal() const {
 std::optional<DistributionResult> BatchCommand::Distribute() const {
     ConsoleProgress progress = ConsoleProgress::ForStandardError(strings_);
     return DistributionRun::Run(containers_, entities_, options_.sortMethod,
-                                strings_.StringFromIniFile(str::Root), std::ref(progress));
+                                strings_.StringFromIniFile(str::Root), std::ref(progress),
+                                DistributionRun::kNoLimit);
 }
 
 // Everything is made in memory first, so that a name that no file can hold stops the command

@@ -2,15 +2,20 @@
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
-#include "engine/TreeOperations.h"
 
 namespace tarvex {
 
 CandidatePool::CandidatePool(const clsEntities& Ents, const QString& RootName)
     : rootName_(RootName) {
-    clsEntities candEnts = MixEnts(Ents, clsEntities());
-    candEnts.Remove(RootName);
-    for (const EntityPtr& e : candEnts) {
+    // The root goes by its key, as the run takes it out of its copy of the tree.
+    const EntityPtr root = Ents.Find(RootName);
+    if (!root) {
+        throw TarvexError(str::MissingKey, {RootName});
+    }
+    for (const EntityPtr& e : Ents) {
+        if (e == root) {
+            continue;
+        }
         const int position = static_cast<int>(entities_.size());
         entities_.push_back(e);
         positionOf_.insert(e->EntityName(), position);

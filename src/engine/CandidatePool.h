@@ -14,16 +14,17 @@ namespace tarvex {
 // withdrawn candidates are only marked, so a withdrawal costs about the size of what it takes.
 class CandidatePool {
 public:
-    // Copies the tree and takes out the root by its name as a key; throws TarvexError when the
-    // tree holds two names that are the same key or no member under the root's name.
+    // Takes every member of the tree but the root, found by its name as a key; throws
+    // TarvexError when there is no member under the root's name. The tree must outlive the pool.
     CandidatePool(const clsEntities& Ents, const QString& RootName);
 
     int InitialCount() const { return static_cast<int>(entities_.size()); }
     const std::vector<EntityPtr>& Entities() const { return entities_; }
     const EntityPtr& Entity(int position) const { return entities_[Index(position)]; }
 
-    // Positions of the candidates still in the list, in order.
+    // Positions of the candidates still in the list, in order, and a mark per position.
     std::vector<int> Remaining() const;
+    const std::vector<char>& Alive() const { return alive_; }
 
     // Takes the placed candidates (positions in order) out of the list, with the candidates below
     // them (through flagged groups) and, for each of these, the candidates above it along the

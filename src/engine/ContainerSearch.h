@@ -8,13 +8,16 @@
 namespace tarvex {
 
 // Finds the combination that the combination counter would end a container's search with,
-// without stepping through every combination.
+// without stepping through the combinations.
 //
-// Sort method 1 ends with the first combination in counter order that leaves the least free space
-// of all; a quick greedy fill bounds that free space, and the search in counter order then only
-// looks at branches that can do at least as well. Sort method 2 ends with the first combination in
-// counter order that leaves at most the smallest candidate's size (every combination before it
-// leaves more, so it is an improvement when it comes); when there is none, it ends as method 1.
+// Sort method 1 ends with the first combination in counter order that leaves the least free
+// space of all; sort method 2 with the first one in counter order that leaves at most the
+// smallest candidate's size (every combination before it leaves more, so it is an improvement
+// when it comes), and when there is none, as method 1. Both are the first set in counter order
+// whose sum lies in a range. Where sums are exact, sizes not negative and the relation symmetric
+// (every tree the window or a scan builds), that set is built from the top by CounterFirstSearch;
+// anywhere else, or should a question prove too large, the depth-first CounterOrderSearch does
+// the work.
 class ContainerSearch {
 public:
     // The positions of the winning candidates in increasing order; empty when no combination

@@ -3,26 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ProgressGate.h"
+
 namespace tarvex {
 
-namespace {
-
-// Steps the oracle may take before it answers "maybe".
-constexpr int64_t kOracleBudget = 4096;
-
-}  // namespace
-
-CounterOrderSearch::CounterOrderSearch(const SearchProblem& problem, const SumBounds& bounds,
-                                       const FittingMass* mass, CompletionOracle* oracle,
-                                       ProgressGate& gate)
+CounterOrderSearch::CounterOrderSearch(const SearchProblem& problem,
+                                       const CandidateRelation& relation, const SumBounds& bounds,
+                                       ProgressGate& gate, SearchPruner pruner)
     : p_(problem),
       bounds_(bounds),
-      mass_(mass),
-      oracle_(oracle),
       gate_(gate),
-      n_(static_cast<int>(problem.sizes.size())),
-      inChosen_(problem.sizes.size(), 0),
-      owned_(problem.sizes.size(), 0) {}
+      pruner_(pruner),
+      n_(problem.Count()),
+      chosen_(relation) {
+    if (bounds.Bounded()) {
+        mass_.emplace(problem, relation, bounds.Margin());
+    }
+}
 
 CounterOrderSearch::Outcome CounterOrderSearch::Run(const Goal& goal) {
     goal_ = goal;
@@ -30,26 +27,24 @@ CounterOrderSearch::Outcome CounterOrderSearch::Run(const Goal& goal) {
     threshold_ = bounds_.Threshold(goal_.free, !goal_.orEqual);
     sums_.assign(1, 0.0);
     frames_.clear();
-    wholeMass_ = mass_ != nullptr ? mass_->Below(n_, bounds_.FitLimit()) : 0.0;
+    steps_ = 0;
     finished_ = bounds_.Bounded() && (Unreachable() || !MayGoDeeper(n_));
     frames_.push_back({FirstWorthTrying(n_), n_});
     while (!frames_.empty() && !finished_) {
         Step();
     }
-    while (!chosen_.empty()) {
-        Drop();
-    }
+    chosen_.Clear();
     std::sort(best_.chosen.begin(), best_.chosen.end());
     return best_;
 }
 
 // No combination at all can reach the threshold and still fit.
 bool CounterOrderSearch::Unreachable() const {
-    return threshold_ > wholeMass_ || threshold_ > bounds_.FitLimit();
+    return threshold_ > bounds_.PositiveBefore(n_) || threshold_ > bounds_.FitLimit();
 }
 
 bool CounterOrderSearch::AtLimit() const {
-    return p_.maxKol > 0 && static_cast<int32_t>(chosen_.size()) >= p_.maxKol;
+    return p_.maxKol > 0 && static_cast<int32_t>(chosen_.Chosen().size()) >= p_.maxKol;
 }
 
 void CounterOrderSearch::Step() {
@@ -62,8 +57,16 @@ void CounterOrderSearch::Step() {
         return;
     }
     const int t = frame.next++;
-    gate_.Tick([this, t] { return Fraction(t); });
-    if (!Compatible(t) || !Promising(t)) {
+    gate_.Tick();
+    if (goal_.steps != 0 && steps_ >= goal_.steps) {
+        best_.complete = false;
+        finished_ = true;
+        return;
+    }
+    if ((++steps_ & 1023U) == 0) {
+        gate_.SetShare(Fraction(t));
+    }
+    if (!chosen_.Allows(t) || !Promising(t)) {
         return;
     }
     Take(t);
@@ -73,34 +76,6 @@ void CounterOrderSearch::Step() {
     } else {
         Drop();
     }
-}
-
-// Asks the oracle whether candidates below t can still make the chosen ones into a combination
-// that is kept.
-bool CounterOrderSearch::MayGoDeeper(int t) {
-    if (oracle_ == nullptr) {
-        return true;
-    }
-    const int64_t most = p_.maxKol > 0 ? p_.maxKol - static_cast<int64_t>(chosen_.size()) : n_;
-    int64_t budget = kOracleBudget;
-    const bool may = oracle_->MayComplete(
-        t, threshold_ - Sum(), bounds_.FitLimit() - Sum(), most,
-        [this](int i) { return Compatible(i); }, budget);
-    gate_.Tick([this, t] { return Fraction(t); }, kOracleBudget - budget);
-    return may;
-}
-
-// t is tested against the later candidates already chosen, in both directions of the relation.
-bool CounterOrderSearch::Compatible(int t) const {
-    if (owned_[Index(t)] != 0) {
-        return false;
-    }
-    for (int k : p_.ancestorsAfter[Index(t)]) {
-        if (inChosen_[Index(k)] != 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Whether a combination of the chosen ones, t and candidates before t could still be kept.
@@ -114,6 +89,26 @@ bool CounterOrderSearch::Promising(int t) const {
         return false;
     }
     return withT + mass_->Below(t, bounds_.FitLimit() - withT) >= threshold_;
+}
+
+// Asks the decision, with every size rounded down to whole units and the range widened by what
+// the rounding and the order of adding can make up, whether candidates before t can still
+// complete the chosen ones into a combination that is kept.
+bool CounterOrderSearch::MayGoDeeper(int t) {
+    if (pruner_.decision == nullptr || !std::isfinite(threshold_)) {
+        return true;
+    }
+    const double slack = pruner_.unit * (n_ + 1) + 2.0 * bounds_.Margin();
+    const double lo = std::ceil((threshold_ - Sum() - slack) / pruner_.unit);
+    const double hi = std::floor((bounds_.FitLimit() - Sum() + slack) / pruner_.unit);
+    if (hi < 0.0) {
+        return false;
+    }
+    // A capacity far beyond the sizes' total would overflow the units; no sum goes past it.
+    constexpr double kMostUnits = 0x1p62;
+    return pruner_.decision->MayReach(t, chosen_,
+                                      static_cast<int64_t>(std::clamp(lo, 0.0, kMostUnits)),
+                                      static_cast<int64_t>(std::min(hi, kMostUnits)));
 }
 
 // Candidates before the first one whose branch can still reach the threshold are passed over:
@@ -138,21 +133,12 @@ int CounterOrderSearch::FirstWorthTrying(int end) const {
 }
 
 void CounterOrderSearch::Take(int t) {
-    chosen_.push_back(t);
-    inChosen_[Index(t)] = 1;
-    for (int j : p_.ownersBefore[Index(t)]) {
-        ++owned_[Index(j)];
-    }
+    chosen_.Add(t);
     sums_.push_back(Sum() + p_.sizes[Index(t)]);
 }
 
 void CounterOrderSearch::Drop() {
-    const int t = chosen_.back();
-    chosen_.pop_back();
-    inChosen_[Index(t)] = 0;
-    for (int j : p_.ownersBefore[Index(t)]) {
-        --owned_[Index(j)];
-    }
+    chosen_.RemoveLast();
     sums_.pop_back();
 }
 
@@ -170,7 +156,7 @@ void CounterOrderSearch::Evaluate() {
         return;
     }
     best_.free = F;
-    best_.chosen = chosen_;
+    best_.chosen = chosen_.Chosen();
     goal_.orEqual = false;
     threshold_ = bounds_.Threshold(F, true);
     // With finite values no combination that fits leaves less than nothing.
@@ -179,25 +165,26 @@ void CounterOrderSearch::Evaluate() {
     }
 }
 
-// Added up from the first candidate on, exactly as the set's size is added up.
-double CounterOrderSearch::SumInCandidateOrder() const {
-    double total = 0.0;
-    for (auto it = chosen_.rbegin(); it != chosen_.rend(); ++it) {
-        total += p_.sizes[Index(*it)];
-    }
-    return total;
-}
-
 // The counter has passed every combination below the chosen ones with t added.
 double CounterOrderSearch::Fraction(int t) const {
     double covered = std::ldexp(1.0, t - n_);
-    for (int i : chosen_) {
+    for (int i : chosen_.Chosen()) {
         if (i - n_ < -60) {
             break;
         }
         covered += std::ldexp(1.0, i - n_);
     }
     return std::min(covered, 1.0);
+}
+
+// Added up from the first candidate on, exactly as the set's size is added up.
+double CounterOrderSearch::SumInCandidateOrder() const {
+    const std::vector<int>& chosen = chosen_.Chosen();
+    double total = 0.0;
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
+        total += p_.sizes[Index(*it)];
+    }
+    return total;
 }
 
 }  // namespace tarvex

@@ -1,36 +1,52 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
-#include "engine/CompletionOracle.h"
+#include "engine/AntichainDecision.h"
+#include "engine/CandidateRelation.h"
+#include "engine/ExclusionSet.h"
 #include "engine/FittingMass.h"
-#include "engine/ProgressGate.h"
 #include "engine/SearchProblem.h"
 #include "engine/SumBounds.h"
 
 namespace tarvex {
 
-// Walks the combinations whose members exclude none of one another, depth first in the order of
-// the combination counter (the last candidate decided first, "out" before "in"), and keeps each
-// one that leaves less free space than the best so far: the counter's own sequence of
-// improvements, among the combinations that leave at most a given free space. A branch is left
-// out only when no combination in it can be kept. Any other combination can never be kept by the
-// counter either: it holds an earlier subset with the same sum and fewer members.
+class ProgressGate;
+
+// A decision about the sizes rounded down to whole units of `unit`, which prunes the search.
+struct SearchPruner {
+    AntichainDecision* decision = nullptr;
+    double unit = 0.0;
+};
+
+// The last resort: walks the combinations whose members exclude none of one another, depth first
+// in the order of the combination counter (the last candidate decided first, "out" before "in"),
+// and keeps each one that leaves less free space than the best so far: the counter's own sequence
+// of improvements, among the combinations that leave at most a given free space. Any other
+// combination can never be kept by the counter either: it holds an earlier subset with the same
+// sum and fewer members. Used where sums are rounded, sizes negative or the relation one-sided;
+// every sum is added up in candidate order, exactly as the run adds it up. A branch is left out
+// only when bounds (or, given one, a decision about sizes rounded down to whole units) show that
+// nothing in it can be kept.
 class CounterOrderSearch {
 public:
     struct Goal {
-        double free;    // keep combinations leaving less free space than this ...
-        bool orEqual;   // ... or, until the first is kept, leaving exactly this much
-        double stopAt;  // stop once the best leaves no more than this
+        double free;         // keep combinations leaving less free space than this ...
+        bool orEqual;        // ... or, until the first is kept, leaving exactly this much
+        double stopAt;       // stop once the best leaves no more than this
+        uint64_t steps = 0;  // give up after this many candidates tried; 0: never
     };
 
     struct Outcome {
         std::vector<int> chosen;  // increasing positions; empty when none was kept
         double free = 0.0;
+        bool complete = true;  // false when the steps ran out first
     };
 
-    CounterOrderSearch(const SearchProblem& problem, const SumBounds& bounds,
-                       const FittingMass* mass, CompletionOracle* oracle, ProgressGate& gate);
+    CounterOrderSearch(const SearchProblem& problem, const CandidateRelation& relation,
+                       const SumBounds& bounds, ProgressGate& gate, SearchPruner pruner = {});
 
     Outcome Run(const Goal& goal);
 
@@ -44,7 +60,6 @@ private:
     bool AtLimit() const;
     bool Unreachable() const;
     void Step();
-    bool Compatible(int t) const;
     bool Promising(int t) const;
     bool MayGoDeeper(int t);
     int FirstWorthTrying(int end) const;
@@ -57,20 +72,18 @@ private:
 
     const SearchProblem& p_;
     const SumBounds& bounds_;
-    const FittingMass* mass_;   // null when nothing is bounded
-    CompletionOracle* oracle_;  // null when it cannot help
     ProgressGate& gate_;
+    SearchPruner pruner_;
     const int n_;
-    std::vector<int> chosen_;  // decreasing positions
+    std::optional<FittingMass> mass_;  // only where sizes are finite
+    ExclusionSet chosen_;
     std::vector<double> sums_;
-    std::vector<char> inChosen_;
-    std::vector<int> owned_;  // per candidate: chosen candidates that lie below it
     std::vector<Frame> frames_;
     Goal goal_{};
     double threshold_ = 0.0;
-    double wholeMass_ = 0.0;  // bound on the sum of any combination at all
     Outcome best_;
     bool finished_ = false;
+    uint64_t steps_ = 0;
 };
 
 }  // namespace tarvex

@@ -7,8 +7,8 @@
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
+#include "engine/CandidateForest.h"
 #include "engine/CandidatePool.h"
-#include "engine/CandidateRelations.h"
 #include "engine/ContainerSearch.h"
 #include "engine/ProgressGate.h"
 #include "engine/TreeOperations.h"
@@ -17,9 +17,6 @@
 namespace tarvex {
 
 namespace {
-
-// The combination counter is sized by a signed 16-bit count.
-constexpr int kMaxCandidates = 32767;
 
 // The containers in processing order: a selection sort with exchange, largest capacity first.
 // Among equal capacities the first found stays the maximum, and the exchanges can reorder them.
@@ -100,47 +97,12 @@ std::vector<double> SizesAt(const CandidatePool& pool, const std::vector<int>& p
     return sizes;
 }
 
-// The relations of the remaining candidates, in their positions within the remaining list.
-void AddRelations(SearchProblem& problem, const CandidateRelations& relations,
-                  const std::vector<int>& positions, int initialCount) {
-    std::vector<int> current(static_cast<size_t>(initialCount), -1);
-    for (size_t i = 0; i < positions.size(); ++i) {
-        current[static_cast<size_t>(positions[i])] = static_cast<int>(i);
-    }
-    const auto remap = [&current](const std::vector<int>& initial) {
-        std::vector<int> mapped;
-        for (int p : initial) {
-            if (current[static_cast<size_t>(p)] >= 0) {
-                mapped.push_back(current[static_cast<size_t>(p)]);
-            }
-        }
-        return mapped;
-    };
-    problem.ownersBefore.resize(positions.size());
-    problem.ancestorsAfter.resize(positions.size());
-    problem.parent.assign(positions.size(), -1);
-    if (relations.Unrelated()) {
-        return;
-    }
-    for (size_t i = 0; i < positions.size(); ++i) {
-        problem.ownersBefore[i] = remap(relations.OwnersBefore(positions[i]));
-        for (int a : remap(relations.Ancestors(positions[i]))) {
-            if (problem.parent[i] < 0) {
-                problem.parent[i] = a;
-            }
-            if (a > static_cast<int>(i)) {
-                problem.ancestorsAfter[i].push_back(a);
-            }
-        }
-    }
-}
-
-void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateRelations& relations,
+void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateForest& forest,
                    int32_t maxKol, int SortMethod, ProgressGate& gate) {
     const std::vector<int> positions = pool.Remaining();
     SearchProblem problem;
     problem.sizes = SizesAt(pool, positions);
-    AddRelations(problem, relations, positions, pool.InitialCount());
+    forest.Describe(positions, pool.Alive(), problem);
     problem.capacity = record.Cntnr->ContainerCapacity();
     problem.maxKol = maxKol;
     problem.stopAtSmallest = SortMethod == 2;
@@ -151,31 +113,33 @@ void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateRela
         placed.push_back(positions[static_cast<size_t>(i)]);
         record.CntnrEnts.AddEnt(*pool.Entity(placed.back()));
     }
-    gate.Report(1.0);
+    gate.SetShare(1.0);
+    gate.Report();
     record.UsedSize = EntsSize(record.CntnrEnts);
     record.FreeSize = problem.capacity - record.UsedSize;
     pool.Withdraw(placed);
 }
 
 DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
-                              const QString& RootName, const ProgressCallback& progress) {
-    CandidateRelations::RefuseCycles(Ents);
+                              const QString& RootName, const ProgressCallback& progress,
+                              int candidateLimit) {
+    ProgressGate gate(progress);
+    CandidateForest::RefuseCycles(Ents);
     CandidatePool pool(Ents, RootName);
-    if (pool.InitialCount() > kMaxCandidates) {
+    if (pool.InitialCount() > candidateLimit) {
         throw TarvexError(str::TooManyCandidates,
                           {NumberText::Format(static_cast<double>(pool.InitialCount()))});
     }
-    const CandidateRelations relations(Ents, pool.Entities());
+    const CandidateForest forest(Ents, pool.Entities());
     DistributionResult result;
     result.ResultTable = AddCntnrsInRes(Cntnrs);
     const int32_t maxKol = ComputeMaxKol(SizesAt(pool, pool.Remaining()),
                                          result.ResultTable.front().Cntnr->ContainerCapacity());
-    ProgressGate gate(progress);
     const int count = static_cast<int>(result.ResultTable.size());
     for (int i = 0; i < count; ++i) {
         CntnrResult& record = result.ResultTable[static_cast<size_t>(i)];
         gate.StartContainer(i + 1, count, record.Cntnr->ContainerName());
-        FillContainer(record, pool, relations, maxKol, SortMethod, gate);
+        FillContainer(record, pool, forest, maxKol, SortMethod, gate);
     }
     result.Unsorted = pool.RemainingEntities();
     return result;
@@ -186,7 +150,8 @@ DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& En
 std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntnrs,
                                                        const clsEntities& Ents, int SortMethod,
                                                        const QString& RootName,
-                                                       const ProgressCallback& progress) {
+                                                       const ProgressCallback& progress,
+                                                       int candidateLimit) {
     if (Cntnrs.IsEmpty()) {
         throw TarvexError(str::NoContainers);
     }
@@ -194,7 +159,7 @@ std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntn
         throw TarvexError(str::NoEntities);
     }
     try {
-        return Distribute(Cntnrs, Ents, SortMethod, RootName, progress);
+        return Distribute(Cntnrs, Ents, SortMethod, RootName, progress, candidateLimit);
     } catch (const RunCancelled&) {
         return std::nullopt;
     } catch (const TarvexError&) {

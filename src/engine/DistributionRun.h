@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "engine/DistributionResult.h"
@@ -16,10 +17,9 @@ struct RunProgress {
     int container = 0;       // 1-based position in processing order
     int containerCount = 0;  // number of containers
     QString containerName;
-    double fraction = 0.0;  // share of this container's search already covered, 0 to 1
-    // A container's search can take more than one pass over the combinations; each pass counts
-    // its fraction from 0 again.
-    int pass = 1;
+    // Share of the whole run already done, 0 to 1: the finished containers and the part of the
+    // current one's search behind it. It never goes back within a run.
+    double fraction = 0.0;
 };
 
 // Called from the thread that runs the distribution, at least every few tens of milliseconds of
@@ -32,12 +32,18 @@ using ProgressCallback = std::function<bool(const RunProgress&)>;
 // candidate (sort method 2; any other value behaves as 1).
 class DistributionRun {
 public:
+    // The window's combination counter is sized by a signed 16-bit count, so the window refuses
+    // more candidates than this; the batch command, which has no such counter, takes any number.
+    static constexpr int kCounterLimit = 32767;
+    static constexpr int kNoLimit = std::numeric_limits<int>::max();
+
     // Returns nothing when the callback asked to stop. Throws TarvexError when the run cannot be
-    // made (more than 32767 candidates) or fails.
+    // made (more candidates than candidateLimit) or fails.
     static std::optional<DistributionResult> Run(const clsContainers& Cntnrs,
                                                  const clsEntities& Ents, int SortMethod,
                                                  const QString& RootName,
-                                                 const ProgressCallback& progress = {});
+                                                 const ProgressCallback& progress = {},
+                                                 int candidateLimit = kCounterLimit);
 };
 
 }  // namespace tarvex

@@ -6,7 +6,8 @@
 
 namespace tarvex {
 
-FittingMass::FittingMass(const SearchProblem& problem, double margin) {
+FittingMass::FittingMass(const SearchProblem& problem, const CandidateRelation& relation,
+                         double margin) {
     const auto& sizes = problem.sizes;
     const int n = static_cast<int>(sizes.size());
     negative_.assign(sizes.size() + 1, 0.0);
@@ -23,7 +24,7 @@ FittingMass::FittingMass(const SearchProblem& problem, double margin) {
         rankOf[static_cast<size_t>(byRank_[static_cast<size_t>(r)])] = r;
         sizeByRank_.push_back(sizes[static_cast<size_t>(byRank_[static_cast<size_t>(r)])]);
     }
-    nested_ = IsProperTree(problem, margin);
+    nested_ = IsProperTree(problem, relation, margin);
     std::vector<PersistentSumTree::Entry> fitting;
     std::vector<PersistentSumTree::Entry> covered;
     for (int i = 0; i < n; ++i) {
@@ -60,31 +61,16 @@ int FittingMass::FirstFitting(double room) const {
     return static_cast<int>(it - sizeByRank_.begin());
 }
 
-bool FittingMass::IsProperTree(const SearchProblem& problem, double margin) const {
+// A symmetric relation is plain ancestry along the parent links, with no circles.
+bool FittingMass::IsProperTree(const SearchProblem& problem, const CandidateRelation& relation,
+                               double margin) const {
     const auto& sizes = problem.sizes;
     const size_t n = sizes.size();
-    if (problem.parent.size() != n || negative_.back() < 0.0) {
+    if (problem.parent.size() != n || negative_.back() < 0.0 || !relation.Symmetric()) {
         return false;
     }
-    const auto excludes = [&problem](int j, int k) {
-        const auto& owners = problem.ownersBefore[static_cast<size_t>(k)];
-        const auto& above = problem.ancestorsAfter[static_cast<size_t>(j)];
-        return std::find(owners.begin(), owners.end(), j) != owners.end() ||
-               std::find(above.begin(), above.end(), k) != above.end();
-    };
     std::vector<double> childSum(n, 0.0);
     for (size_t x = 0; x < n; ++x) {
-        const int self = static_cast<int>(x);
-        size_t steps = 0;
-        for (int a = problem.parent[x]; a >= 0; a = problem.parent[static_cast<size_t>(a)]) {
-            // Names met along parent links outside the tree can lead round in a circle.
-            if (++steps > n || a == self) {
-                return false;
-            }
-            if (!(a < self ? excludes(a, self) : excludes(self, a))) {
-                return false;
-            }
-        }
         if (problem.parent[x] >= 0) {
             childSum[static_cast<size_t>(problem.parent[x])] += sizes[x];
         }

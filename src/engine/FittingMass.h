@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/CandidateRelation.h"
 #include "engine/PersistentSumTree.h"
 #include "engine/SearchProblem.h"
 
@@ -17,7 +18,7 @@ namespace tarvex {
 class FittingMass {
 public:
     // margin: how far sums may be off through rounding (0 when they are exact).
-    FittingMass(const SearchProblem& problem, double margin);
+    FittingMass(const SearchProblem& problem, const CandidateRelation& relation, double margin);
 
     // Bound on the sum of any combination of candidates 0 to t - 1 whose sum is at most room.
     double Below(int t, double room) const;
@@ -36,7 +37,8 @@ public:
     bool NonNegative() const { return negative_.back() == 0.0; }
 
 private:
-    bool IsProperTree(const SearchProblem& problem, double margin) const;
+    bool IsProperTree(const SearchProblem& problem, const CandidateRelation& relation,
+                      double margin) const;
 
     std::vector<double> negative_;  // sums of the negative sizes before each position
     std::vector<int> byRank_;       // positions, largest size first

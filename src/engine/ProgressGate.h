@@ -11,48 +11,42 @@ namespace tarvex {
 struct RunCancelled {};
 
 // Passes a run's progress to the caller's callback without slowing the search down: Tick() is
-// called for every step and looks at the clock only every few thousand steps; the callback hears
-// from the run at most every kInterval. A callback that returns false cancels the run.
+// called for every piece of work and looks at the clock only every few thousand units; the
+// callback hears from the run at most every kInterval. The share it reports is of the whole run:
+// finished containers count, and it never goes back. A callback that returns false cancels the
+// run. The gate keeps its own copy of the callback.
 class ProgressGate {
 public:
     static constexpr std::chrono::milliseconds kInterval{40};
 
-    explicit ProgressGate(const ProgressCallback& callback) : callback_(callback) {}
+    explicit ProgressGate(ProgressCallback callback) : callback_(std::move(callback)) {}
 
     // A new container: reports its start at once.
     void StartContainer(int container, int containerCount, const QString& name);
-    // Another pass over the counter's range for the same container begins.
-    void StartPass();
-
-    // One step of a search, or `weight` steps' worth of work; fraction() gives the share of
-    // the current container's search covered so far.
-    template <typename Fraction>
-    void Tick(const Fraction& fraction, int64_t weight = 1) {
+    // How much of the current container's search is done, 0 to 1; a smaller value than before
+    // is ignored.
+    void SetShare(double share);
+    // Work done, in units of about one step of a search.
+    void Tick(int64_t weight = 1) {
         ticks_ += weight;
         if (ticks_ >= kTicksPerLook) {
             ticks_ = 0;
             if (callback_) {
-                Look(fraction);
+                Look();
             }
         }
     }
-
-    // Reports unconditionally (used at the end of a container's search).
-    void Report(double fraction);
+    // Reports unconditionally.
+    void Report();
 
 private:
     static constexpr int64_t kTicksPerLook = 2048;
 
-    template <typename Fraction>
-    void Look(const Fraction& fraction) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - last_ >= kInterval) {
-            Report(fraction());
-        }
-    }
+    void Look();
 
-    const ProgressCallback& callback_;
+    ProgressCallback callback_;
     RunProgress progress_;
+    double share_ = 0.0;
     int64_t ticks_ = 0;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };

@@ -30,6 +30,8 @@ public:
     // with a sum of at least this: infinite when no sum can, minus infinity when every sum does.
     double Threshold(double bestFree, bool strictly) const;
     double Margin() const { return margin_; }
+    // With exact sums: every sum, the fit limit and every threshold are whole multiples of this.
+    double Step() const { return step_; }
 
     // The first candidate t < end for which the positive sizes up to t itself reach x; end when
     // there is none.

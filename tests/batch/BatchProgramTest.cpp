@@ -129,21 +129,26 @@ TEST_F(BatchProgram, TheRootTakesTheNameOfTheLanguageFile) {
                                                                      "Nicht verteilt"));
 }
 
+// The window stops at 32,767 candidates; the batch command is for trees of any size.
+TEST_F(BatchProgram, TakesMoreCandidatesThanTheWindow) {
+    SaveExample();
+    test::TreeBuilder builder;
+    for (int i = 0; i < 32768; ++i) {
+        builder.Element(QStringLiteral("f%1").arg(i), 1);
+    }
+    builder.Build().SaveToFile(Path("many.typ"));
+    const Outcome o = Run({"--containers", Path("c.typ"), "--entities", Path("many.typ")});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.out.contains("100. Element \"f99 (1)\"."));
+    EXPECT_TRUE(o.out.contains("50. Element \"f149 (1)\"."));
+}
+
 TEST_F(BatchProgram, RefusalsAndErrorsGoToStandardErrorWithTheirStatus) {
     SaveExample();
     clsContainers().SaveToFile(Path("none.typ"));
     test::TreeBuilder().Build().SaveToFile(Path("root.typ"));
     Write("short.typ", QByteArray(100, '\x05'));
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.typ"));
-    clsEntities many;
-    {
-        test::TreeBuilder builder;
-        for (int i = 0; i < 32768; ++i) {
-            builder.Element(QStringLiteral("f%1").arg(i), 1);
-        }
-        many = builder.Build();
-    }
-    many.SaveToFile(Path("many.typ"));
 
     struct Case {
         const char* what;
@@ -170,7 +175,6 @@ TEST_F(BatchProgram, RefusalsAndErrorsGoToStandardErrorWithTheirStatus) {
          {"--containers", c, "--entities", Path("short.typ")},
          1,
          Path("short.typ")},
-        {"too many candidates", {"--containers", c, "--entities", Path("many.typ")}, 1, "32768"},
         {"unwritable output",
          {"--containers", c, "--entities", e, "--output", Path("no/r.txt")},
          1,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,15 +13,41 @@ namespace tarvex {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kCases = 12;
+constexpr int kCases = 40;
 #else
-constexpr int kCases = 80;
+constexpr int kCases = 400;
 #endif
 
-// The combination counter over a search problem, step by step: every combination in counter
-// order, members dropped that an earlier kept member excludes, and the improvement rule.
-std::vector<int> CounterWinner(const SearchProblem& p) {
-    const int n = static_cast<int>(p.sizes.size());
+// A random forest of candidates in some order, with the has-children flags that decide how far a
+// descent reaches, written out both as the search reads it and as plain parent links and flags
+// for the brute force below.
+struct Forest {
+    std::vector<int> parent;  // by position, -1 at the top
+    std::vector<char> flagged;
+};
+
+// Whether the earlier candidate j and the later candidate k exclude each other, straight from the
+// definition: k above j, or k below j with every candidate strictly between them flagged.
+bool Excludes(const Forest& f, int j, int k) {
+    for (int a = f.parent[static_cast<size_t>(j)]; a >= 0; a = f.parent[static_cast<size_t>(a)]) {
+        if (a == k) {
+            return true;
+        }
+    }
+    bool open = true;
+    for (int a = f.parent[static_cast<size_t>(k)]; a >= 0; a = f.parent[static_cast<size_t>(a)]) {
+        if (a == j) {
+            return open;
+        }
+        open = open && f.flagged[static_cast<size_t>(a)] != 0;
+    }
+    return false;
+}
+
+// The combination counter, step by step: every combination in counter order, members dropped
+// that an earlier kept member excludes, and the improvement rule.
+std::vector<int> CounterWinner(const SearchProblem& p, const Forest& f) {
+    const int n = p.Count();
     double best = p.capacity;
     std::vector<int> winner;
     for (uint32_t number = 1; number < (uint32_t{1} << n); ++number) {
@@ -28,18 +55,10 @@ std::vector<int> CounterWinner(const SearchProblem& p) {
             continue;
         }
         std::vector<int> kept;
-        for (int j = 0; j < n; ++j) {
-            if ((number >> j & 1U) == 0) {
-                continue;
-            }
-            const auto& owners = p.ownersBefore[static_cast<size_t>(j)];
-            const bool excluded = std::any_of(kept.begin(), kept.end(), [&](int k) {
-                const auto& above = p.ancestorsAfter[static_cast<size_t>(k)];
-                return std::find(owners.begin(), owners.end(), k) != owners.end() ||
-                       std::find(above.begin(), above.end(), j) != above.end();
-            });
-            if (!excluded) {
-                kept.push_back(j);
+        for (int k = 0; k < n; ++k) {
+            if ((number >> k & 1U) != 0 &&
+                std::none_of(kept.begin(), kept.end(), [&](int j) { return Excludes(f, j, k); })) {
+                kept.push_back(k);
             }
         }
         double sum = 0.0;
@@ -58,111 +77,134 @@ std::vector<int> CounterWinner(const SearchProblem& p) {
     return winner;
 }
 
-double RandomSize(std::mt19937_64& rng, int kind) {
+enum class Sizes { Integers, Bytes, Fractions, Huge, Tiny, Signed };
+
+double RandomSize(std::mt19937_64& rng, Sizes kind) {
     std::uniform_int_distribution<int> d(0, 999);
     switch (kind) {
-        case 0:
+        case Sizes::Integers:
             return 1 + d(rng);
-        case 1:
+        case Sizes::Bytes:
+            return std::floor(std::exp(std::uniform_real_distribution<double>(2.0, 20.0)(rng)));
+        case Sizes::Fractions:
             return (1 + d(rng) % 50) / 10.0;
-        case 2:
+        case Sizes::Huge:
             return 1e10 * (1 + d(rng) % 30) + d(rng) % 3;
-        case 3:
+        case Sizes::Tiny:
             return d(rng) % 4;
-        default:
+        case Sizes::Signed:
             return d(rng) % 25 - 8;
     }
+    return 0.0;
 }
 
 double Uniform(std::mt19937_64& rng) {
     return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
 }
 
-// The parent of each candidate in a random forest, -1 for a top one; now and then all flat.
-std::vector<int> RandomForest(std::mt19937_64& rng, int n) {
-    std::vector<int> parent(static_cast<size_t>(n), -1);
-    const bool flat = Uniform(rng) < 0.3;
-    for (int i = 1; i < n && !flat; ++i) {
-        if (Uniform(rng) < 0.6) {
-            parent[static_cast<size_t>(i)] = static_cast<int>(rng() % static_cast<uint64_t>(i));
+// A forest over n nodes in a random order (at times groups after their children), mostly with
+// every group flagged; now and then flat, and now and then with some flags clear.
+Forest RandomForest(std::mt19937_64& rng, int n) {
+    std::vector<int> treeParent(static_cast<size_t>(n), -1);
+    const double nesting = Uniform(rng) < 0.25 ? 0.0 : 0.3 + 0.6 * Uniform(rng);
+    for (int i = 1; i < n; ++i) {
+        if (Uniform(rng) < nesting) {
+            treeParent[static_cast<size_t>(i)] = static_cast<int>(rng() % static_cast<uint64_t>(i));
         }
     }
-    return parent;
+    std::vector<int> at(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        at[static_cast<size_t>(i)] = i;
+    }
+    if (Uniform(rng) < 0.3) {
+        std::shuffle(at.begin(), at.end(), rng);
+    }
+    Forest f;
+    f.parent.assign(static_cast<size_t>(n), -1);
+    f.flagged.assign(static_cast<size_t>(n), 1);
+    const double cleared = Uniform(rng) < 0.2 ? 0.3 : 0.0;
+    for (int i = 0; i < n; ++i) {
+        const int p = treeParent[static_cast<size_t>(i)];
+        f.parent[static_cast<size_t>(at[static_cast<size_t>(i)])] =
+            p < 0 ? -1 : at[static_cast<size_t>(p)];
+        f.flagged[static_cast<size_t>(i)] = Uniform(rng) >= cleared;
+    }
+    return f;
 }
 
 // Sizes of one kind; groups mostly the sum of their children, as the element commands leave them.
-std::vector<double> RandomSizes(std::mt19937_64& rng, const std::vector<int>& parent, int kind) {
-    const size_t n = parent.size();
-    std::vector<char> group(n, 0);
-    for (int up : parent) {
-        if (up >= 0) {
-            group[static_cast<size_t>(up)] = 1;
+std::vector<double> RandomSizes(std::mt19937_64& rng, const Forest& f, Sizes kind) {
+    const size_t n = f.parent.size();
+    std::vector<int> order(n);
+    std::vector<int> depth(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        order[i] = static_cast<int>(i);
+        for (int a = f.parent[i]; a >= 0; a = f.parent[static_cast<size_t>(a)]) {
+            ++depth[i];
         }
     }
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return depth[static_cast<size_t>(a)] > depth[static_cast<size_t>(b)];
+    });
+    std::vector<char> group(n, 0);
+    for (int p : f.parent) {
+        if (p >= 0) {
+            group[static_cast<size_t>(p)] = 1;
+        }
+    }
+    const bool sums = Uniform(rng) < 0.8;
     std::vector<double> size(n, 0.0);
-    const bool sums = Uniform(rng) < 0.7;
-    for (size_t i = n; i-- > 0;) {
+    for (int v : order) {
+        const auto i = static_cast<size_t>(v);
         if (!group[i] || !sums) {
             size[i] += RandomSize(rng, kind);
         }
-        if (parent[i] >= 0) {
-            size[static_cast<size_t>(parent[i])] += sums ? size[i] : 0.0;
+        if (f.parent[i] >= 0 && sums) {
+            size[static_cast<size_t>(f.parent[i])] += size[i];
         }
     }
     return size;
 }
 
-// Places the forest's candidates in the problem, now and then in a random order so that groups
-// come after their children, with their relations as the run derives them: ancestors along the
-// parent links, and descendants as far as flags allow, sometimes cut short. Returns the sum of
-// the positive sizes.
-double PlaceCandidates(std::mt19937_64& rng, const std::vector<int>& parent,
-                       const std::vector<double>& size, SearchProblem& p) {
-    const size_t n = parent.size();
-    std::vector<int> at(n);
-    for (size_t i = 0; i < n; ++i) {
-        at[i] = static_cast<int>(i);
-    }
-    if (Uniform(rng) < 0.3) {
-        std::shuffle(at.begin(), at.end(), rng);
-    }
-    p.sizes.resize(n);
-    p.ownersBefore.resize(n);
-    p.ancestorsAfter.resize(n);
-    p.parent.assign(n, -1);
-    const double cut = Uniform(rng) < 0.3 ? 0.25 : 0.0;
-    double total = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<size_t>(at[i]);
-        p.sizes[x] = size[i];
-        total += std::max(size[i], 0.0);
-        bool reach = true;
-        for (int a = parent[i]; a >= 0; a = parent[static_cast<size_t>(a)]) {
-            const int y = at[static_cast<size_t>(a)];
-            if (p.parent[x] < 0) {
-                p.parent[x] = y;
+void Describe(const Forest& f, SearchProblem& p) {
+    const size_t n = f.parent.size();
+    p.parent = f.parent;
+    p.depth.assign(n, 0);
+    p.cutDepth.assign(n, -1);
+    for (size_t v = 0; v < n; ++v) {
+        std::vector<int> up;
+        for (int a = f.parent[v]; a >= 0; a = f.parent[static_cast<size_t>(a)]) {
+            up.push_back(a);
+        }
+        p.depth[v] = static_cast<int>(up.size());
+        for (size_t i = 0; i < up.size(); ++i) {
+            if (f.flagged[static_cast<size_t>(up[i])] == 0) {
+                p.cutDepth[v] = static_cast<int>(up.size() - 1 - i);
+                break;
             }
-            if (y > static_cast<int>(x)) {
-                p.ancestorsAfter[x].push_back(y);
-            } else if (reach) {
-                p.ownersBefore[x].push_back(y);
-            }
-            reach = reach && Uniform(rng) >= cut;
         }
     }
-    return total;
 }
 
 // The capacity (at times zero, negative or fractional) and the limits of the run.
-void SetLimits(std::mt19937_64& rng, double total, SearchProblem& p) {
-    const int capacityKind = static_cast<int>(rng() % 8);
+void SetLimits(std::mt19937_64& rng, SearchProblem& p) {
+    double total = 0.0;
+    for (size_t i = 0; i < p.sizes.size(); ++i) {
+        if (p.parent[i] < 0) {
+            total += std::max(p.sizes[i], 0.0);
+        }
+    }
+    const int capacityKind = static_cast<int>(rng() % 10);
     p.capacity = capacityKind == 0   ? 0.0
-                 : capacityKind == 1 ? -RandomSize(rng, 0)
+                 : capacityKind == 1 ? -RandomSize(rng, Sizes::Integers)
                  : capacityKind == 2 ? total * (0.1 + 0.5 * Uniform(rng)) / 3.0
-                                     : std::round(total * (0.1 + 0.5 * Uniform(rng)));
+                 : capacityKind == 3 ? total * 2.0
+                 // A disc for a handful of bytes: units of the sizes overflow at such a capacity.
+                 : capacityKind == 4 ? total * 1e12 + 7.0
+                                     : std::round(total * (0.1 + 0.6 * Uniform(rng)));
     const double limit = Uniform(rng);
-    p.maxKol = limit < 0.2   ? static_cast<int32_t>(1 + rng() % 3)
-               : limit < 0.4 ? static_cast<int32_t>(1 + rng() % p.sizes.size())
+    p.maxKol = limit < 0.15  ? static_cast<int32_t>(1 + rng() % 3)
+               : limit < 0.3 ? static_cast<int32_t>(1 + rng() % p.sizes.size())
                              : 0;
     p.stopAtSmallest = Uniform(rng) < 0.5;
     p.minCandSize = p.sizes.front();
@@ -173,27 +215,22 @@ void SetLimits(std::mt19937_64& rng, double total, SearchProblem& p) {
     }
 }
 
-SearchProblem RandomProblem(std::mt19937_64& rng, int n) {
-    const int kind = static_cast<int>(rng() % 5);
-    const std::vector<int> parent = RandomForest(rng, n);
-    const std::vector<double> size = RandomSizes(rng, parent, kind);
-    SearchProblem p;
-    const double total = PlaceCandidates(rng, parent, size, p);
-    SetLimits(rng, total, p);
-    return p;
-}
-
-TEST(ContainerSearch, FindsTheCounterWinnerOnLargerProblems) {
-    constexpr uint64_t kSeed = 77001;
+TEST(ContainerSearch, FindsTheCounterWinner) {
+    constexpr uint64_t kSeed = 91001;
     for (int c = 0; c < kCases; ++c) {
         std::mt19937_64 rng(kSeed + static_cast<uint64_t>(c));
-        const int n = 12 + static_cast<int>(rng() % 9);
-        const SearchProblem problem = RandomProblem(rng, n);
+        const int n = 1 + static_cast<int>(rng() % 16);
+        const auto kind = static_cast<Sizes>(rng() % 6);
+        const Forest forest = RandomForest(rng, n);
+        SearchProblem problem;
+        problem.sizes = RandomSizes(rng, forest, kind);
+        Describe(forest, problem);
+        SetLimits(rng, problem);
         SCOPED_TRACE("seed " + std::to_string(kSeed + static_cast<uint64_t>(c)) + ", " +
-                     std::to_string(n) + " candidates");
-        ProgressCallback none;
-        ProgressGate gate(none);
-        EXPECT_EQ(ContainerSearch::Run(problem, gate), CounterWinner(problem));
+                     std::to_string(n) + " candidates, sizes of kind " +
+                     std::to_string(static_cast<int>(kind)));
+        ProgressGate gate({});
+        EXPECT_EQ(ContainerSearch::Run(problem, gate), CounterWinner(problem, forest));
     }
 }
 

@@ -23,6 +23,8 @@ const char* KindName(SizeKind kind) {
             return "huge";
         case SizeKind::Signed:
             return "signed";
+        case SizeKind::Files:
+            return "file sizes";
     }
     return "?";
 }
@@ -51,11 +53,16 @@ RandomTreeOptions RandomTrees::RandomOptions(int maxEntities) {
     if (!o.nested && Chance(0.2)) {
         o.groupShare = 0.3;  // empty groups beside the elements
     }
-    o.sizes = static_cast<SizeKind>(Below(5));
+    o.sizes = static_cast<SizeKind>(Below(6));
     o.computedGroupSizes = Chance(0.8);
     o.flippedFlags = Chance(0.25) ? 0.2 : 0.0;
     o.shuffled = Chance(0.3);
     o.detachedParents = Chance(0.1);
+    o.foldersFirst = o.nested && Chance(0.2);
+    if (Chance(0.1)) {
+        o.copies = 2 + Below(3);
+        o.nested = true;
+    }
     return o;
 }
 
@@ -71,14 +78,39 @@ double RandomTrees::Size(SizeKind kind) {
             return 1e10 * (1 + Below(100)) + Below(3) + (Chance(0.3) ? 0.1 : 0.0);
         case SizeKind::Signed:
             return Below(21) - 6 + (Chance(0.3) ? 0.25 : 0.0);
+        case SizeKind::Files:
+            return std::round(std::exp(std::uniform_real_distribution<double>(20.7, 27.6)(rng_)));
     }
     return 0.0;
+}
+
+// Copies of one folder whose files differ from the first copy's by a few units each.
+void RandomTrees::AddCopies(clsEntities& tree, const RandomTreeOptions& o) {
+    const EntityPtr root = tree.Item(1);
+    const int files = std::max(1, o.entities / o.copies - 1);
+    std::vector<double> sizes;
+    for (int i = 0; i < files; ++i) {
+        sizes.push_back(Size(o.sizes));
+    }
+    for (int c = 1; c <= o.copies; ++c) {
+        const QString folder = QStringLiteral("c%1").arg(c);
+        const EntityPtr group = tree.Add(kGroupType, true, root, folder, 0.0, folder);
+        root->SetHasChildren(true);
+        for (int i = 0; i < files; ++i) {
+            const QString name = QStringLiteral("c%1f%2").arg(c).arg(i + 1);
+            const double nudge = c == 1 ? 0.0 : Below(3);
+            tree.Add(kElementType, false, group, name, sizes[static_cast<size_t>(i)] + nudge, name);
+        }
+    }
 }
 
 clsEntities RandomTrees::Tree(const RandomTreeOptions& o) {
     clsEntities tree;
     std::vector<EntityPtr> groups{tree.Add(kRootType, false, nullptr, "Root", 0.0, "Root")};
-    for (int i = 1; i <= o.entities; ++i) {
+    if (o.copies > 0) {
+        AddCopies(tree, o);
+    }
+    for (int i = 1; i <= o.entities && o.copies == 0; ++i) {
         const bool group = Chance(o.groupShare);
         const EntityPtr parent =
             o.nested ? groups[static_cast<size_t>(Below(static_cast<int>(groups.size())))]
@@ -105,12 +137,16 @@ clsEntities RandomTrees::Tree(const RandomTreeOptions& o) {
             e->SetHasChildren(!e->HasChildren());
         }
     }
-    if (!o.shuffled && !o.detachedParents) {
+    if (!o.shuffled && !o.detachedParents && !o.foldersFirst) {
         return tree;
     }
     std::vector<EntityPtr> order(tree.begin() + 1, tree.end());
     if (o.shuffled) {
         std::shuffle(order.begin(), order.end(), rng_);
+    }
+    if (o.foldersFirst) {
+        std::stable_partition(order.begin(), order.end(),
+                              [](const EntityPtr& e) { return e->IsGroup(); });
     }
     clsEntities arranged;
     arranged.AddEnt(*tree.Item(1));
@@ -173,7 +209,9 @@ std::string Describe(const RandomTreeOptions& o) {
            ", groups " + std::to_string(o.groupShare) + ", " + KindName(o.sizes) +
            (o.computedGroupSizes ? "" : ", free group sizes") +
            (o.flippedFlags > 0 ? ", flipped flags" : "") + (o.shuffled ? ", shuffled" : "") +
-           (o.detachedParents ? ", detached parents" : "");
+           (o.detachedParents ? ", detached parents" : "") +
+           (o.foldersFirst ? ", folders first" : "") +
+           (o.copies > 0 ? ", " + std::to_string(o.copies) + " copies" : "");
 }
 
 }  // namespace tarvex::test

@@ -12,7 +12,7 @@ namespace tarvex::test {
 
 // Generated trees and container lists for the differential tests, from a seeded generator so
 // that a failing case can be made again from its seed.
-enum class SizeKind { SmallIntegers, Integers, Fractions, Huge, Signed };
+enum class SizeKind { SmallIntegers, Integers, Fractions, Huge, Signed, Files };
 
 struct RandomTreeOptions {
     int entities = 8;         // besides the root
@@ -23,6 +23,8 @@ struct RandomTreeOptions {
     double flippedFlags = 0.0;       // share of entities whose HasChildren disagrees with the tree
     bool shuffled = false;           // members in random order, groups often after their children
     bool detachedParents = false;    // parents are objects outside the collection, found by name
+    bool foldersFirst = false;       // every group before every element, as a typed-in tree
+    int copies = 0;                  // else the tree is this many near-copies of one folder
 };
 
 class RandomTrees {
@@ -41,6 +43,8 @@ public:
     std::mt19937_64& Engine() { return rng_; }
 
 private:
+    void AddCopies(clsEntities& tree, const RandomTreeOptions& options);
+
     std::mt19937_64 rng_;
 };
 

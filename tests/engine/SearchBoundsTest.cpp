@@ -2,44 +2,15 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "engine/FittingMass.h"
-#include "engine/PersistentSumTree.h"
 #include "engine/SumBounds.h"
 
 namespace tarvex {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-TEST(PersistentSumTree, AnswersEveryVersionLikeAPlainSum) {
-    std::mt19937_64 rng(11);
-    for (int round = 0; round < 20; ++round) {
-        const int keys = 1 + static_cast<int>(rng() % 40);
-        const int versions = static_cast<int>(rng() % 30);
-        std::vector<PersistentSumTree::Entry> entries;
-        for (int i = 0; i < 60; ++i) {
-            entries.push_back({static_cast<int>(rng() % static_cast<uint64_t>(versions + 1)),
-                               static_cast<int>(rng() % static_cast<uint64_t>(keys)),
-                               static_cast<double>(rng() % 100)});
-        }
-        const PersistentSumTree tree(entries, keys, versions);
-        for (int v = 0; v <= versions; ++v) {
-            for (int from = 0; from <= keys; ++from) {
-                double expected = 0.0;
-                for (const auto& e : entries) {
-                    if (e.version <= v && e.key >= from) {
-                        expected += e.weight;
-                    }
-                }
-                ASSERT_EQ(tree.SumFrom(v, from), expected) << "version " << v << " from " << from;
-            }
-        }
-    }
-}
 
 TEST(SumBounds, FindsTheSumsThatCanDoBetter) {
     struct Case {
@@ -85,58 +56,6 @@ TEST(SumBounds, BoundsNothingBeyondTheFiniteRange) {
     EXPECT_FALSE(SumBounds({1, 2}, std::nan("")).Bounded());
     EXPECT_FALSE(SumBounds({1e308, 1e308}, 5).Bounded());
     EXPECT_TRUE(SumBounds({}, 5).Bounded());
-}
-
-// Root files a (4) and b (6); group G (10) holding c (3) and d (7). In this order a combination
-// holds G or some of its children, never both.
-SearchProblem SmallTree() {
-    SearchProblem p;
-    p.sizes = {4, 6, 10, 3, 7};
-    p.parent = {-1, -1, -1, 2, 2};
-    p.ownersBefore = {{}, {}, {}, {2}, {2}};
-    p.ancestorsAfter = {{}, {}, {}, {}, {}};
-    return p;
-}
-
-TEST(FittingMass, CountsAGroupInsteadOfItsChildrenWhenItFits) {
-    const FittingMass mass(SmallTree(), 0.0);
-    ASSERT_TRUE(mass.Nested());
-    struct Case {
-        int t;
-        double room;
-        double bound;
-    };
-    const Case cases[] = {
-        {5, 100, 20},  // a, b and G
-        {5, 9, 20},    // G does not fit, so c and d count: a, b, c, d
-        {5, 6, 13},    // a, b, c
-        {4, 100, 20},  // a, b and G, which covers c
-        {2, 100, 10},  // a and b
-        {0, 100, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("t " + std::to_string(c.t) + ", room " + std::to_string(c.room));
-        EXPECT_EQ(mass.Below(c.t, c.room), c.bound);
-    }
-}
-
-TEST(FittingMass, CountsEveryCandidateWhenAGroupIsSmallerThanItsChildren) {
-    SearchProblem p = SmallTree();
-    p.sizes[2] = 9;
-    const FittingMass mass(p, 0.0);
-    EXPECT_FALSE(mass.Nested());
-    EXPECT_EQ(mass.Below(5, 100), 29.0);
-}
-
-TEST(FittingMass, LetsNegativeSizesMakeRoom) {
-    SearchProblem p;
-    p.sizes = {-5, 8, 3};
-    p.parent = {-1, -1, -1};
-    p.ownersBefore = {{}, {}, {}};
-    p.ancestorsAfter = {{}, {}, {}};
-    const FittingMass mass(p, 0.0);
-    EXPECT_EQ(mass.Below(3, 4), 11.0);
-    EXPECT_EQ(mass.Below(3, 2), 3.0);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ protected:
         TreeBuilder tree;
         double total = 0;
         for (int i = 1; i <= 60; ++i) {
-            const double size = 1000003 + (i * 7919) % 100003;
+            // Tenths make every sum inexact, which leaves only the exhaustive search.
+            const double size = 1000003 + (i * 7919) % 100003 + 0.1;
             tree.Element(QStringLiteral("e%1").arg(i), size);
             total += size;
         }

@@ -1,0 +1,402 @@
+#include "engine/AntichainMeetInMiddle.h"
+
+#include <algorithm>
+
+#include "engine/BitRow.h"
+#include "engine/ProgressGate.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr uint64_t kSaturated = uint64_t{1} << 62;
+// Word operations of a table row that cost about as much as one entry of a sorted list.
+constexpr uint64_t kWordsPerEntry = 4;
+
+uint64_t Times(uint64_t a, uint64_t b) {
+    return a != 0 && b > kSaturated / a ? kSaturated : a * b;
+}
+
+}  // namespace
+
+bool AntichainMeetInMiddle::LargestIn(const TakeableForest& forest, int64_t lo, int64_t hi,
+                                      std::optional<Found>& found, Want want) {
+    forest_ = &forest;
+    want_ = want;
+    lo_ = lo;
+    hi_ = hi;
+    spent_ = 0;
+    found_ = &found;
+    found.reset();
+    Measure();
+    std::vector<int> taken;
+    return Solve(forest.Forest().Roots(), 0, taken);
+}
+
+// How many sets each subtree holds (the empty one counted: the node alone, or any choice within
+// each child's subtree), and the largest sum each can make.
+void AntichainMeetInMiddle::Measure() {
+    const ForestIndex& f = forest_->Forest();
+    estimate_.assign(static_cast<size_t>(f.Count()), 1);
+    range_.assign(static_cast<size_t>(f.Count()), 0);
+    for (int i = f.Count(); i-- > 0;) {
+        const int v = f.AtPreorder(i);
+        uint64_t below = 1;
+        int64_t children = 0;
+        for (const int* c = f.ChildrenBegin(v); c != f.ChildrenEnd(v); ++c) {
+            below = Times(below, Estimate(*c));
+            children += Range(*c);
+        }
+        estimate_[static_cast<size_t>(v)] = std::min(below + 1, kSaturated);
+        range_[static_cast<size_t>(v)] = std::max(forest_->Weight(v), children);
+    }
+}
+
+bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::vector<int>& taken) {
+    if ((*found_ && ((*found_)->sum == hi_ || want_ == Want::Any)) || offset > hi_) {
+        return true;
+    }
+    int64_t mass = 0;
+    for (int p : parts) {
+        mass += Range(p);
+    }
+    if (offset + mass < lo_) {
+        return true;
+    }
+    // The parts with the smallest sums go to the table while it stays small.
+    std::stable_sort(parts.begin(), parts.end(),
+                     [this](int a, int b) { return Range(a) < Range(b); });
+    const ForestIndex& f = forest_->Forest();
+    const int64_t divisor = std::max<int64_t>(forest_->Divisor(), 1);
+    std::vector<int> tabled;
+    int64_t tableRange = 0;
+    int64_t tableNodes = 0;
+    size_t next = 0;
+    for (; next < parts.size(); ++next) {
+        const int p = parts[next];
+        const int64_t range = std::min(tableRange + Range(p), hi_ - offset);
+        const int64_t nodes = tableNodes + f.Leave(p) - f.Enter(p);
+        if (range / divisor > kLargestTable ||
+            nodes * static_cast<int64_t>(bitrow::Words(range / divisor)) > kTableWork) {
+            break;
+        }
+        tabled.push_back(p);
+        tableRange = range;
+        tableNodes = nodes;
+    }
+    std::vector<int> listed(parts.begin() + static_cast<std::ptrdiff_t>(next), parts.end());
+    uint64_t product = 1;
+    for (int p : listed) {
+        product = Times(product, Estimate(p));
+    }
+    // A table of many words for a few small parts costs more than listing them too.
+    const uint64_t twoLists = LargerHalf(parts);
+    const bool listsWill = twoLists <= kLargestList * 4;
+    const auto tableWork =
+        static_cast<uint64_t>(tableNodes) * bitrow::Words(tableRange / divisor) / kWordsPerEntry;
+    if (!tabled.empty() && product <= kLargestList &&
+        !(listsWill && 2 * twoLists < product + tableWork)) {
+        return MeetTable(listed, tabled, offset, taken);
+    }
+    if (listsWill) {
+        return MeetLists(parts, offset, taken);
+    }
+    // Branch on the part with the most sets that can be opened.
+    const auto largest = std::max_element(listed.begin(), listed.end(), [this, &f](int a, int b) {
+        const bool openA = f.ChildrenBegin(a) != f.ChildrenEnd(a);
+        const bool openB = f.ChildrenBegin(b) != f.ChildrenEnd(b);
+        return openA != openB ? openB : Estimate(a) < Estimate(b);
+    });
+    if (f.ChildrenBegin(*largest) == f.ChildrenEnd(*largest)) {
+        // Nothing left to open: every part listed, on two sides.
+        return LargerHalf(parts) <= kLargestList * 4 && MeetLists(parts, offset, taken);
+    }
+    const int r = *largest;
+    std::vector<int> rest = tabled;
+    for (int p : listed) {
+        if (p != r) {
+            rest.push_back(p);
+        }
+    }
+    const int64_t w = forest_->Weight(r);
+    if (w <= hi_ - offset) {
+        taken.push_back(r);
+        const bool done = Solve(rest, offset + w, taken);
+        taken.pop_back();
+        if (!done) {
+            return false;
+        }
+    }
+    rest.insert(rest.end(), f.ChildrenBegin(r), f.ChildrenEnd(r));
+    return Solve(std::move(rest), offset, taken);
+}
+
+// One list against a table of bits: going up the list, the highest table sum that still fits
+// only moves down, so one sweep over both finds the largest total.
+bool AntichainMeetInMiddle::MeetTable(const std::vector<int>& listed,
+                                      const std::vector<int>& tabled, int64_t offset,
+                                      const std::vector<int>& taken) {
+    const int64_t cap = hi_ - offset;
+    const int64_t floor = lo_ - offset;
+    Side side;
+    side.parts = listed;
+    if (!ListSide(side, cap)) {
+        return false;
+    }
+    const Sums& sums = side.prefix.back();
+    const int64_t divisor = std::max<int64_t>(forest_->Divisor(), 1);
+    int64_t tableRange = 0;
+    for (int p : tabled) {
+        tableRange += Range(p);
+    }
+    const int64_t top = std::min(tableRange, cap) / divisor;
+    table_.Fill(*forest_, tabled, top, row_);
+    if (!Spend(static_cast<int64_t>(row_.size()) * static_cast<int64_t>(tabled.size()) + 1)) {
+        return false;
+    }
+    int64_t best = -1;
+    int64_t bestList = 0;
+    int64_t cursor = top;  // no set bit above it is ever needed again
+    for (int64_t x : sums) {
+        if (x > cap) {
+            break;
+        }
+        const int64_t want = std::min((cap - x) / divisor, cursor);
+        cursor = bitrow::LastAtMost(row_.data(), want);
+        if (cursor < 0) {
+            break;
+        }
+        const int64_t total = x + cursor * divisor;
+        if (total >= floor && total > best) {
+            best = total;
+            bestList = x;
+        }
+    }
+    gate_.Tick(static_cast<int64_t>(sums.size()) + static_cast<int64_t>(row_.size()));
+    if (best >= 0) {
+        Keep(offset, best, taken, &side, bestList, &tabled, best - bestList, nullptr, 0);
+    }
+    return true;
+}
+
+// The parts dealt to two sides, the most sets first, each to the side with fewer so far.
+uint64_t AntichainMeetInMiddle::Deal(const std::vector<int>& parts, Side sides[2]) const {
+    std::vector<int> order = parts;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return Estimate(a) > Estimate(b); });
+    uint64_t product[2] = {1, 1};
+    for (int p : order) {
+        const int s = product[0] <= product[1] ? 0 : 1;
+        sides[s].parts.push_back(p);
+        product[s] = Times(product[s], Estimate(p));
+    }
+    return std::max(product[0], product[1]);
+}
+
+uint64_t AntichainMeetInMiddle::LargerHalf(const std::vector<int>& parts) const {
+    Side sides[2];
+    return Deal(parts, sides);
+}
+
+// Two lists of about equal length against each other, the second read from its end.
+bool AntichainMeetInMiddle::MeetLists(const std::vector<int>& parts, int64_t offset,
+                                      const std::vector<int>& taken) {
+    Side sides[2];
+    Deal(parts, sides);
+    const int64_t cap = hi_ - offset;
+    if (!ListSide(sides[0], cap) || !ListSide(sides[1], cap)) {
+        return false;
+    }
+    const Sums& a = sides[0].prefix.back();
+    const Sums& b = sides[1].prefix.back();
+    const int64_t floor = lo_ - offset;
+    int64_t best = -1;
+    int64_t bestA = 0;
+    auto j = static_cast<std::ptrdiff_t>(b.size()) - 1;
+    for (int64_t x : a) {
+        while (j >= 0 && x + b[static_cast<size_t>(j)] > cap) {
+            --j;
+        }
+        if (j < 0) {
+            break;
+        }
+        const int64_t sum = x + b[static_cast<size_t>(j)];
+        if (sum >= floor && sum > best) {
+            best = sum;
+            bestA = x;
+        }
+    }
+    gate_.Tick(static_cast<int64_t>(a.size() + b.size()));
+    if (best >= 0) {
+        Keep(offset, best, taken, &sides[0], bestA, nullptr, 0, &sides[1], best - bestA);
+    }
+    return true;
+}
+
+// Keeps a total that is better than the best so far, with the nodes that make it.
+void AntichainMeetInMiddle::Keep(int64_t offset, int64_t sum, const std::vector<int>& taken,
+                                 const Side* side, int64_t sideSum, const std::vector<int>* tabled,
+                                 int64_t tableSum, const Side* other, int64_t otherSum) {
+    if (*found_ && (*found_)->sum >= offset + sum) {
+        return;
+    }
+    if (want_ == Want::Any) {
+        *found_ = Found{offset + sum, {}};
+        return;
+    }
+    Found result{offset + sum, taken};
+    rebuilding_ = true;
+    Rebuild(*side, sideSum, result.nodes);
+    if (tabled != nullptr && tableSum > 0) {
+        for (int node : table_.NodesFor(*forest_, *tabled, tableSum)) {
+            result.nodes.push_back(node);
+        }
+    }
+    if (other != nullptr) {
+        Rebuild(*other, otherSum, result.nodes);
+    }
+    rebuilding_ = false;
+    *found_ = std::move(result);
+}
+
+bool AntichainMeetInMiddle::ListSide(Side& side, int64_t cap) {
+    side.prefix.assign(1, Sums{0});
+    Sums part;
+    for (int p : side.parts) {
+        Sums next;
+        if (!PartSums(p, cap, part) || !Combine(side.prefix.back(), part, cap, next)) {
+            return false;
+        }
+        side.prefix.push_back(std::move(next));
+    }
+    return true;
+}
+
+// The sums a subtree can make, up to cap, worked out from the bottom up so that no call goes
+// deeper than one level.
+bool AntichainMeetInMiddle::PartSums(int root, int64_t cap, Sums& sums) {
+    const ForestIndex& f = forest_->Forest();
+    const int first = f.Enter(root);
+    std::vector<Sums> below(static_cast<size_t>(f.Leave(root) - first));
+    for (int i = f.Leave(root); i-- > first;) {
+        const int v = f.AtPreorder(i);
+        Sums own{0};
+        for (const int* c = f.ChildrenBegin(v); c != f.ChildrenEnd(v); ++c) {
+            Sums next;
+            if (!Combine(own, below[static_cast<size_t>(f.Enter(*c) - first)], cap, next)) {
+                return false;
+            }
+            own = std::move(next);
+            Sums().swap(below[static_cast<size_t>(f.Enter(*c) - first)]);
+        }
+        const int64_t w = forest_->Weight(v);
+        if (w <= cap) {
+            own.insert(std::lower_bound(own.begin(), own.end(), w), w);
+            own.erase(std::unique(own.begin(), own.end()), own.end());
+        }
+        below[static_cast<size_t>(i - first)] = std::move(own);
+    }
+    sums = std::move(below.front());
+    return true;
+}
+
+// Every sum of one from a and one from b, up to cap, in order and each once.
+bool AntichainMeetInMiddle::Combine(const Sums& a, const Sums& b, int64_t cap, Sums& out) {
+    out.clear();
+    if (b.size() == 1) {
+        out = a;
+        return true;
+    }
+    if (b.size() == 2) {
+        // The common case of a single node: a merged with a shifted.
+        const int64_t w = b[1];
+        size_t i = 0;
+        size_t j = 0;
+        while (true) {
+            int64_t value = 0;
+            if (j < a.size() && a[j] + w <= cap && (i == a.size() || a[j] + w < a[i])) {
+                value = a[j++] + w;
+            } else if (i < a.size()) {
+                value = a[i++];
+            } else {
+                break;
+            }
+            if (out.empty() || out.back() != value) {
+                out.push_back(value);
+            }
+        }
+    } else {
+        for (int64_t y : b) {
+            for (int64_t x : a) {
+                if (x + y > cap) {
+                    break;
+                }
+                out.push_back(x + y);
+            }
+            if (out.size() > 4 * kLargestList) {
+                return false;
+            }
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+    return out.size() <= kLargestList && Spend(static_cast<int64_t>(out.size()));
+}
+
+// The nodes for a sum of a side: the last part's share is one of its sums that leaves the rest
+// to the parts before it.
+void AntichainMeetInMiddle::Rebuild(const Side& side, int64_t sum, std::vector<int>& nodes) {
+    Sums part;
+    for (size_t k = side.parts.size(); k-- > 0 && sum > 0;) {
+        PartSums(side.parts[k], sum, part);
+        const Sums& before = side.prefix[k];
+        for (int64_t s : part) {
+            if (std::binary_search(before.begin(), before.end(), sum - s)) {
+                RebuildPart(side.parts[k], s, nodes);
+                sum -= s;
+                break;
+            }
+        }
+    }
+}
+
+// The nodes for a sum within one subtree, without a call per level: either the root, or shares
+// of its children, each settled in turn.
+void AntichainMeetInMiddle::RebuildPart(int root, int64_t sum, std::vector<int>& nodes) {
+    const ForestIndex& f = forest_->Forest();
+    std::vector<std::pair<int, int64_t>> work{{root, sum}};
+    while (!work.empty()) {
+        auto [v, want] = work.back();
+        work.pop_back();
+        if (want == 0) {
+            continue;
+        }
+        if (forest_->Weight(v) == want) {
+            nodes.push_back(v);
+            continue;
+        }
+        Side children;
+        children.parts.assign(f.ChildrenBegin(v), f.ChildrenEnd(v));
+        ListSide(children, want);
+        Sums part;
+        for (size_t k = children.parts.size(); k-- > 0 && want > 0;) {
+            PartSums(children.parts[k], want, part);
+            const Sums& before = children.prefix[k];
+            for (int64_t s : part) {
+                if (std::binary_search(before.begin(), before.end(), want - s)) {
+                    work.emplace_back(children.parts[k], s);
+                    want -= s;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+bool AntichainMeetInMiddle::Spend(int64_t work) {
+    spent_ += work;
+    gate_.Tick(work);
+    return rebuilding_ || spent_ <= kBudget;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/SubsetSumTable.h"
+#include "engine/TakeableForest.h"
+
+namespace tarvex {
+
+class ProgressGate;
+
+// Exact answers for large sizes by meeting in the middle (Horowitz and Sahni) over the sets of
+// nodes of a takeable forest of which none lies above another. The forest falls apart into
+// independent subtrees (parts). Parts whose sums stay small go to a table of bits, worked out
+// by SubsetSumTable; the others are listed as the sums they can make, in order. One list meets
+// the table, or, without a table, two lists of about equal length meet each other, in one pass.
+// A part too large to be listed is branched on: taken whole, or opened into its children.
+// Gives up when a list would grow past its limit or the work past its budget.
+class AntichainMeetInMiddle {
+public:
+    static constexpr size_t kLargestList = size_t{1} << 23;
+    static constexpr int64_t kBudget = int64_t{1} << 28;  // list entries and table words in all
+    static constexpr int64_t kLargestTable = int64_t{1} << 27;  // bits
+    static constexpr int64_t kTableWork = int64_t{1} << 26;     // nodes times words
+
+    struct Found {
+        int64_t sum = 0;
+        std::vector<int> nodes;
+    };
+
+    explicit AntichainMeetInMiddle(ProgressGate& gate) : gate_(gate) {}
+
+    // Largest: the largest sum with the nodes that make it; Any: some sum, without its nodes.
+    enum class Want { Largest, Any };
+
+    // A sum in [lo, hi]; nothing in `found` when there is none; false when the limits were
+    // reached first.
+    bool LargestIn(const TakeableForest& forest, int64_t lo, int64_t hi,
+                   std::optional<Found>& found, Want want = Want::Largest);
+    // Work done by the last call, in list entries and table words.
+    int64_t Spent() const { return spent_; }
+
+private:
+    using Sums = std::vector<int64_t>;
+
+    struct Side {
+        std::vector<int> parts;
+        std::vector<Sums> prefix;  // prefix[k]: the sums of parts[0..k)
+    };
+
+    bool Solve(std::vector<int> parts, int64_t offset, std::vector<int>& taken);
+    bool MeetTable(const std::vector<int>& listed, const std::vector<int>& tabled, int64_t offset,
+                   const std::vector<int>& taken);
+    bool MeetLists(const std::vector<int>& parts, int64_t offset, const std::vector<int>& taken);
+    uint64_t Deal(const std::vector<int>& parts, Side sides[2]) const;
+    uint64_t LargerHalf(const std::vector<int>& parts) const;
+    void Keep(int64_t offset, int64_t sum, const std::vector<int>& taken, const Side* side,
+              int64_t sideSum, const std::vector<int>* tabled, int64_t tableSum, const Side* other,
+              int64_t otherSum);
+    uint64_t Estimate(int v) const { return estimate_[static_cast<size_t>(v)]; }
+    int64_t Range(int v) const { return range_[static_cast<size_t>(v)]; }
+    void Measure();
+    bool ListSide(Side& side, int64_t cap);
+    bool PartSums(int root, int64_t cap, Sums& sums);
+    bool Combine(const Sums& a, const Sums& b, int64_t cap, Sums& out);
+    void Rebuild(const Side& side, int64_t sum, std::vector<int>& nodes);
+    void RebuildPart(int root, int64_t sum, std::vector<int>& nodes);
+    bool Spend(int64_t work);
+
+    ProgressGate& gate_;
+    const TakeableForest* forest_ = nullptr;
+    int64_t lo_ = 0;
+    int64_t hi_ = 0;
+    int64_t spent_ = 0;
+    Want want_ = Want::Largest;
+    bool rebuilding_ = false;         // the limits were checked while the sums were listed
+    std::vector<uint64_t> estimate_;  // per node: how many sets its subtree holds
+    std::vector<int64_t> range_;      // per node: the largest sum its subtree can make
+    std::optional<Found>* found_ = nullptr;
+    SubsetSumTable table_;
+    std::vector<uint64_t> row_;
+};
+
+}  // namespace tarvex

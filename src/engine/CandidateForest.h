@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+#include "engine/ForestIndex.h"
+#include "engine/SearchProblem.h"
+#include "model/clsEntities.h"
+
+namespace tarvex {
+
+// How the candidates of a run exclude one another, worked out once per run in linear time and
+// handed to each container's search for the candidates still left. A merged candidate is left
+// out when it lies below one taken before it (found through the children of flagged groups, by
+// the parents' names) or above it (along the parent links). In a tree built by the window, a
+// scan or a record file the two agree: the forest of the parents' names, with a depth and the
+// deepest unflagged entity above each candidate, tells both. Where parent links lead through
+// entities whose names say otherwise, the pairs are listed one by one instead.
+class CandidateForest {
+public:
+    // candidates: the tree's members but the root, in tree order.
+    CandidateForest(const clsEntities& Ents, const std::vector<EntityPtr>& candidates);
+
+    // Throws TarvexError when parent links, or the members named by the parents of flagged
+    // entities, run in a circle: no walk over such a tree would end.
+    static void RefuseCycles(const clsEntities& Ents);
+
+    // Fills the relation of a container's problem, whose candidates are the given positions of
+    // the run's first list (increasing), `remaining` marking them among all.
+    void Describe(const std::vector<int>& positions, const std::vector<char>& remaining,
+                  SearchProblem& problem) const;
+
+    int Count() const { return static_cast<int>(parent_.size()); }
+    bool Regular() const { return regular_; }
+
+private:
+    static size_t Index(int i) { return static_cast<size_t>(i); }
+    bool ChainsAgree(const clsEntities& Ents, const std::vector<EntityPtr>& candidates);
+    void ListPairs(const clsEntities& Ents, const std::vector<EntityPtr>& candidates);
+
+    QHash<QString, int> positionOf_;
+    std::vector<int> parent_;  // by the parents' names; -1 for a candidate at the top
+    std::vector<int> depth_;
+    std::vector<int> cutDepth_;
+    ForestIndex forest_;
+    bool regular_ = true;
+    // Only when not regular: per candidate k the earlier candidates below which it lies, and
+    // per candidate the candidates above it along its parent links.
+    std::vector<std::vector<int>> ownersBefore_;
+    std::vector<std::vector<int>> ancestors_;
+};
+
+}  // namespace tarvex

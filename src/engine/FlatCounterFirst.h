@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tarvex {
+
+class ProgressGate;
+
+// The first set in counter order whose sum lies in [lo, hi], for candidates of which none
+// excludes another (a flat list), found in one pass: the sums of the low positions are listed
+// in order once, and the subsets of the high positions are walked in counter order, the highest
+// position decided first and "out" before "in", each looked up in that list. The first subset
+// that finds a partner is the high part of the answer, whatever the low part; the low part is
+// then the same question over the low positions. Branches whose sums cannot reach the range are
+// passed over. The low list starts short and grows when the walk takes too long, so that easy
+// questions stay cheap.
+class FlatCounterFirst {
+public:
+    static constexpr int kLargestLowPart = 23;
+    static constexpr int64_t kBudget = int64_t{1} << 29;  // steps of the walks in all
+
+    enum class Outcome { Found, None, Unknown };
+
+    explicit FlatCounterFirst(ProgressGate& gate) : gate_(gate) {}
+
+    // weights: the candidates' sizes in units, by position. On Found, `found` holds the set in
+    // increasing order.
+    Outcome Run(const std::vector<int64_t>& weights, int64_t lo, int64_t hi,
+                std::vector<int>& found);
+
+private:
+    enum class Walk { Found, None, TooLong };
+
+    Outcome Solve(int end, int64_t lo, int64_t hi, std::vector<int>& found);
+    void ListLow(int low, int64_t hi);
+    // The high part: a walk over positions [low, end) in counter order of at most `steps`.
+    Walk WalkHigh(int low, int end, int64_t lo, int64_t hi, int64_t steps, std::vector<int>& high,
+                  int64_t& highSum);
+    bool LowHas(int64_t from, int64_t to) const;
+    void BuildFilter(int64_t width);
+    int FirstLowPart(int end, int64_t lo, int64_t hi) const;
+
+    ProgressGate& gate_;
+    const std::vector<int64_t>* weights_ = nullptr;
+    std::vector<int64_t> lowSums_;
+    // Where in lowSums_ each bucket of values begins, so that a look-up touches little memory.
+    std::vector<uint32_t> bucketStart_;
+    int bucketShift_ = 0;
+    // A bit per stretch of `filterWidth_` values (hashed into a table small enough to stay in
+    // the cache) that holds a low sum: most look-ups end there.
+    std::vector<uint64_t> filter_;
+    int64_t filterWidth_ = 1;
+    int filterBits_ = 12;
+    int64_t spent_ = 0;
+};
+
+}  // namespace tarvex

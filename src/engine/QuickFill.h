@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/TakeableForest.h"
+
+namespace tarvex {
+
+// A fast constructive answer to "is there a set of nodes, none above another, whose sum lies in
+// [lo, hi]?" that often says yes where such sets are plentiful (many small files): the largest
+// nodes first, with the smallest leaves kept back to make up the last units exactly by a small
+// subset-sum table; where the leaves are too large for such a table but many enough for their sums
+// to lie dense, the last units are made up by meeting in the middle over the smallest leaves
+// instead. It never says no; nothing means it did not find one.
+class QuickFill {
+public:
+    static constexpr int kReserved = 48;            // smallest leaves kept back
+    static constexpr int64_t kTableSpan = 1 << 18;  // largest rest the table covers
+    static constexpr int kMeetReserved = 36;        // leaves kept back for meeting in the middle
+
+    // Node numbers of the set found, in no particular order.
+    std::optional<std::vector<int>> Find(const TakeableForest& forest, int64_t lo, int64_t hi);
+
+private:
+    std::optional<std::vector<int>> Fill(const TakeableForest& forest, int64_t lo, int64_t hi,
+                                         bool meeting);
+    void Reserve(const TakeableForest& forest, size_t count, int64_t span);
+    bool Greedy(const TakeableForest& forest, int64_t limit);
+    std::optional<std::vector<int>> MakeUp(const TakeableForest& forest, int64_t lo,
+                                           int64_t hi) const;
+    std::optional<std::vector<int>> MeetUp(const TakeableForest& forest, int64_t lo,
+                                           int64_t hi) const;
+
+    std::vector<int> byWeight_;  // nodes, largest first
+    std::vector<int> reserved_;  // the smallest leaves, smallest first
+    std::vector<char> state_;    // per node: 0 free, 1 taken, 2 reserved, 3 above a reserved one
+    std::vector<int> takenBelow_;
+    std::vector<int> taken_;
+    int64_t sum_ = 0;
+    mutable std::vector<uint64_t> table_;
+};
+
+}  // namespace tarvex
