@@ -8,7 +8,8 @@ namespace tarvex {
 
 // The combination cells that the distribution run steps through like a binary counter: cell 1 is
 // the most significant digit, cell n the least. Each FillCombArr adds one; Fl tells whether the
-// combination now standing has more than MaxKol true cells.
+// combination now standing has more than MaxKol true cells. Only the reference run in the tests
+// steps through it; the engine finds the combination the counter would end with without it.
 class CombArr {
 public:
     // Discards the old cells and makes Size cells, all false. Size must not be negative.
