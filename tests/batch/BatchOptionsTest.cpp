@@ -88,7 +88,7 @@ TEST(BatchOptions, AContainerIsANameUpToTheLastEqualsSignAndACapacity) {
         {"x=4Ti", "x", 4398046511104.0},
         {"x=1,000", "x", 1000.0},
         {"x=1E3M", "x", 1e9},
-        {"x=-5", "x", -5.0},
+        {"x=-0", "x", 0.0},
         {"7=0", "7", 0.0},
     };
     for (const auto& c : cases) {
@@ -187,6 +187,12 @@ TEST(BatchOptions, WrongUsageNamesTheFault) {
         {{"--container", "A=1.2.3"}, str::BatchBadCapacity, {"1.2.3"}},
         {{"--container", "A=1e308T"}, str::BatchBadCapacity, {"1e308T"}},
         {{"--container", "A=-"}, str::BatchBadCapacity, {"-"}},
+        // In the C locale a comma groups thousands; it is no decimal separator.
+        {{"--container", "X=1,5"}, str::BatchBadCapacity, {"1,5"}},
+        {{"--container", "X=1,5k"}, str::BatchBadCapacity, {"1,5k"}},
+        {{"--container", "X=-100"}, str::BatchNegativeCapacity, {"-100"}},
+        {{"--container", "X=-1.5Gi"}, str::BatchNegativeCapacity, {"-1.5Gi"}},
+        {{"--container", "X=-1e-300"}, str::BatchNegativeCapacity, {"-1e-300"}},
         {{"--null"}, str::BatchNeedsOption, {"--null", "--lists"}},
         {{"--scan", "d", "--entities", "e.typ"},
          str::BatchNeedsSave,
