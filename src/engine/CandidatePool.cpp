@@ -7,7 +7,7 @@
 namespace tarvex {
 
 CandidatePool::CandidatePool(const clsEntities& Ents, const QString& RootName)
-    : rootName_(RootName) {
+    : rootName_(RootName), keyRule_(Ents.Rule()) {
     clsEntities candEnts = MixEnts(Ents, clsEntities());
     candEnts.Remove(RootName);
     for (const EntityPtr& e : candEnts) {
@@ -33,7 +33,7 @@ std::vector<int> CandidatePool::Remaining() const {
 }
 
 clsEntities CandidatePool::RemainingEntities() const {
-    clsEntities copies;
+    clsEntities copies(keyRule_);
     for (int p : Remaining()) {
         copies.AddEnt(*entities_[Index(p)]);
     }
