@@ -29,6 +29,28 @@ bool EndsWithoutAWriter(const QString& fifoPath, const std::function<void()>& wo
     return false;
 }
 
+FifoWatchdog::FifoWatchdog(const QString& fifoPath, std::chrono::milliseconds allowed) {
+    const QByteArray path = QFile::encodeName(fifoPath);
+    thread_ = std::thread([this, path, allowed] {
+        const auto deadline = std::chrono::steady_clock::now() + allowed;
+        while (!done_) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                const int fd = open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    fired_ = true;
+                    close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+}
+
+FifoWatchdog::~FifoWatchdog() {
+    done_ = true;
+    thread_.join();
+}
+
 bool MakeFifo(const QString& path) {
     return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
