@@ -103,7 +103,9 @@ bool ReadValueOption(ArgumentReader& reader, BatchOptions& options, const QLocal
     } else if (name == QStringLiteral("--format")) {
         options.format = FormatValue(name, reader.Value());
     } else if (name == QStringLiteral("--output")) {
-        options.outputFile = AbsoluteFile(reader.Value());
+        // Standard output itself, not the file it may be redirected to, which is the shell's.
+        const QString file = AbsoluteFile(reader.Value());
+        options.outputFile = file == QStringLiteral("/dev/stdout") ? QString() : file;
     } else if (name == QStringLiteral("--container")) {
         options.containers.push_back(ContainerValue(name, reader.Value(), locale));
     } else if (name == QStringLiteral("--scan")) {
@@ -126,6 +128,8 @@ bool ReadFlagOption(const ArgumentReader& reader, BatchOptions& options) {
         options.save = true;
     } else if (reader.Name() == QStringLiteral("--null")) {
         options.nullSeparated = true;
+    } else if (reader.Name() == QStringLiteral("--follow-links")) {
+        options.followLinks = true;
     } else {
         return false;
     }
@@ -137,6 +141,9 @@ bool ReadFlagOption(const ArgumentReader& reader, BatchOptions& options) {
 void CheckCombinations(const BatchOptions& options) {
     if (options.nullSeparated && options.listsDirectory.isEmpty()) {
         throw TarvexError(str::BatchNeedsOption, {"--null", "--lists"});
+    }
+    if (options.followLinks && options.scanDirectory.isEmpty()) {
+        throw TarvexError(str::BatchNeedsOption, {"--follow-links", "--scan"});
     }
     if (options.save) {
         return;
@@ -190,8 +197,8 @@ QString BatchOptions::Usage() {
     return QStringLiteral(
         "Usage: tarvex-batch [--containers FILE] [--entities FILE] [--language FILE]\n"
         "                    [--method 1|2] [--format text|html|json] [--output FILE]\n"
-        "                    [--container NAME=CAPACITY]... [--scan DIR] [--save]\n"
-        "                    [--lists DIR [--null]]\n");
+        "                    [--container NAME=CAPACITY]... [--scan DIR [--follow-links]]\n"
+        "                    [--save] [--lists DIR [--null]]\n");
 }
 
 QString BatchOptions::HelpText() {
