@@ -72,12 +72,12 @@ private:
         QString target;
         QByteArray contents;
         Failure failure;
-        int fd = -1;             // Stream
-        QByteArray placement;    // the path put in place: the target, links resolved
-        QByteArray directory;    // where it lies, and so its staging directory
-        unsigned mode = 0;       // Replace: the old file's permissions
-        QByteArray staged;       // the staged file
-        QByteArray keptOld;      // the old file kept aside
+        int fd = -1;                 // Stream
+        QByteArray placement;        // the path put in place: the target, links resolved
+        QByteArray directory;        // where it lies, and so its staging directory
+        unsigned mode = 0;           // Replace: the old file's permissions
+        QByteArray staged;           // the staged file
+        QByteArray keptOld;          // the old file kept aside
         bool oldMovedAside = false;  // keptOld is the old file itself, not a second link
         bool absent = false;         // Removal: there is no regular file to take away
         bool placed = false;         // put in place, and so to be undone on failure

@@ -15,7 +15,8 @@ RecordSource::RecordSource(QByteArrayView bytes, QString path)
     : bytes_(bytes), path_(std::move(path)) {}
 
 RecordSource::RecordSource(std::unique_ptr<InputFile> file, QString path)
-    : file_(std::move(file)), record_(RecordFileIO::kRecordSize, Qt::Uninitialized),
+    : file_(std::move(file)),
+      record_(RecordFileIO::kRecordSize, Qt::Uninitialized),
       path_(std::move(path)) {}
 
 RecordSource::RecordSource(RecordSource&&) noexcept = default;

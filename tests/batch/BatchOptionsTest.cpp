@@ -48,9 +48,9 @@ TEST(BatchOptions, ReadsEveryOptionInBothSpellings) {
 TEST(BatchOptions, ReadsTheOptionsOfAScanInBothSpellings) {
     const QStringList spellings[] = {
         {"--scan", "photos", "--container", "A=dvd", "--save", "--lists", "/l", "--null",
-         "--format", "json", "--container", "B=1k"},
+         "--format", "json", "--container", "B=1k", "--follow-links"},
         {"--scan=photos", "--container=A=dvd", "--save", "--lists=/l", "--null", "--format=json",
-         "--container=B=1k"},
+         "--container=B=1k", "--follow-links"},
     };
     for (const QStringList& arguments : spellings) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -65,7 +65,15 @@ TEST(BatchOptions, ReadsTheOptionsOfAScanInBothSpellings) {
         EXPECT_EQ(o.listsDirectory, "/l");
         EXPECT_TRUE(o.nullSeparated);
         EXPECT_EQ(o.format, BatchOptions::Format::Json);
+        EXPECT_TRUE(o.followLinks);
     }
+    EXPECT_FALSE(BatchOptions::Parse({"--scan", "photos"}).followLinks);
+}
+
+// Standard output itself, not whatever file it is redirected to: the report is written to it.
+TEST(BatchOptions, DevStdoutMeansStandardOutput) {
+    EXPECT_TRUE(BatchOptions::Parse({"--output", "/dev/stdout"}).outputFile.isEmpty());
+    EXPECT_EQ(BatchOptions::Parse({"--output=/dev/stderr"}).outputFile, "/dev/stderr");
 }
 
 TEST(BatchOptions, AContainerIsANameUpToTheLastEqualsSignAndACapacity) {
@@ -194,6 +202,8 @@ TEST(BatchOptions, WrongUsageNamesTheFault) {
         {{"--container", "X=-1.5Gi"}, str::BatchNegativeCapacity, {"-1.5Gi"}},
         {{"--container", "X=-1e-300"}, str::BatchNegativeCapacity, {"-1e-300"}},
         {{"--null"}, str::BatchNeedsOption, {"--null", "--lists"}},
+        {{"--follow-links"}, str::BatchNeedsOption, {"--follow-links", "--scan"}},
+        {{"--follow-links=yes", "--scan", "d"}, str::BatchUnknownOption, {"--follow-links"}},
         {{"--scan", "d", "--entities", "e.typ"},
          str::BatchNeedsSave,
          {"--scan", "--entities", "--save"}},
@@ -218,7 +228,7 @@ TEST(BatchOptions, HelpShowsEveryOptionWithAnExample) {
     EXPECT_TRUE(help.startsWith(BatchOptions::Usage()));
     for (const char* option :
          {"--containers", "--entities", "--language", "--method", "--format", "--output",
-          "--container", "--scan", "--save", "--lists", "--null"}) {
+          "--container", "--scan", "--follow-links", "--save", "--lists", "--null"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(help.contains(QStringLiteral("  %1 ").arg(option)));
         EXPECT_TRUE(help.contains(QStringLiteral("Example: %1 ").arg(option)));

@@ -58,11 +58,10 @@ protected:
     // "name=contents" for every entry, hidden ones included; "name/" for a directory.
     QStringList State() const {
         QStringList state;
-        for (const QFileInfo& info :
-             QDir(dir_.path())
-                 .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                    QDir::NoDotAndDotDot,
-                                QDir::Name)) {
+        for (const QFileInfo& info : QDir(dir_.path())
+                                         .entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                            QDir::System | QDir::NoDotAndDotDot,
+                                                        QDir::Name)) {
             if (info.isDir()) {
                 state << info.fileName() + u'/';
             } else if (!info.isFile()) {
@@ -200,8 +199,8 @@ TEST_F(OutputSetTest, AnInterruptBeforeTheRenamesChangesNothingAndOneAfterThemCo
 TEST_F(OutputSetTest, TargetsThatAreNoRegularFilesAreWrittenInPlace) {
     ASSERT_TRUE(test::MakeFifo(Path("fifo")));
     ASSERT_TRUE(QFile::link(Path("old.txt"), Path("link.txt")));
-    const bool device = mknod(QFile::encodeName(Path("null")).constData(), S_IFCHR | 0666,
-                              makedev(1, 3)) == 0;
+    const bool device =
+        mknod(QFile::encodeName(Path("null")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     QByteArray fromFifo;
     std::thread reader([&] {
         QFile fifo(Path("fifo"));
@@ -309,8 +308,8 @@ TEST_F(OutputSetTest, AMissingDirectoryIsMadeAndRemovedAgainWhenNothingIsWritten
             set.AddFile(Path("no/such.txt"), "x", kFailure);
         }
         const OutputSet::Outcome o = set.Write(Never);
-        EXPECT_EQ(o.state, fail ? OutputSet::Outcome::State::Failed
-                                : OutputSet::Outcome::State::Written);
+        EXPECT_EQ(o.state,
+                  fail ? OutputSet::Outcome::State::Failed : OutputSet::Outcome::State::Written);
         EXPECT_EQ(QFileInfo(lists).isDir(), !fail);
         if (!fail) {
             EXPECT_EQ(QDir(lists).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
