@@ -103,9 +103,13 @@ bool ReadValueOption(ArgumentReader& reader, BatchOptions& options, const QLocal
     } else if (name == QStringLiteral("--format")) {
         options.format = FormatValue(name, reader.Value());
     } else if (name == QStringLiteral("--output")) {
-        // Standard output itself, not the file it may be redirected to, which is the shell's.
-        const QString file = AbsoluteFile(reader.Value());
-        options.outputFile = file == QStringLiteral("/dev/stdout") ? QString() : file;
+        // Standard output itself, not the file it may be redirected to, which is the shell's;
+        // a file that is really called "-" can still be given as "./-".
+        const QString value = reader.Value();
+        const QString file = AbsoluteFile(value);
+        const bool standardOutput =
+            value == QStringLiteral("-") || file == QStringLiteral("/dev/stdout");
+        options.outputFile = standardOutput ? QString() : file;
     } else if (name == QStringLiteral("--container")) {
         options.containers.push_back(ContainerValue(name, reader.Value(), locale));
     } else if (name == QStringLiteral("--scan")) {
@@ -268,8 +272,8 @@ The run and its results:
                       left out, each with "name" and "reason".
                       Example: --format json
   --output FILE       Write the report to FILE, replacing it without asking. A device, a
-                      FIFO or a terminal is written into, not replaced; /dev/stdout means
-                      standard output, the default.
+                      FIFO or a terminal is written into, not replaced; - and /dev/stdout
+                      mean standard output, the default.
                       Example: --output result.htm
   --lists DIR         Also write into the directory DIR, made when it is missing, one file
                       per container, NN-NAME.txt, where NN is its place in processing order

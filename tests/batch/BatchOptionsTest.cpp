@@ -71,9 +71,22 @@ TEST(BatchOptions, ReadsTheOptionsOfAScanInBothSpellings) {
 }
 
 // Standard output itself, not whatever file it is redirected to: the report is written to it.
-TEST(BatchOptions, DevStdoutMeansStandardOutput) {
-    EXPECT_TRUE(BatchOptions::Parse({"--output", "/dev/stdout"}).outputFile.isEmpty());
-    EXPECT_EQ(BatchOptions::Parse({"--output=/dev/stderr"}).outputFile, "/dev/stderr");
+TEST(BatchOptions, DashAndDevStdoutMeanStandardOutput) {
+    const struct {
+        QStringList arguments;
+        QString outputFile;
+    } cases[] = {
+        {{"--output", "/dev/stdout"}, ""},
+        {{"--output=/dev/stdout"}, ""},
+        {{"--output", "-"}, ""},
+        {{"--output=-"}, ""},
+        {{"--output", "./-"}, QDir::current().absoluteFilePath("-")},
+        {{"--output=/dev/stderr"}, "/dev/stderr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(BatchOptions::Parse(c.arguments).outputFile, c.outputFile);
+    }
 }
 
 TEST(BatchOptions, AContainerIsANameUpToTheLastEqualsSignAndACapacity) {
