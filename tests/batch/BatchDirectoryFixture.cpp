@@ -27,8 +27,9 @@ void BatchDirectoryFixture::MakeDir(const QString& name) const {
 }
 
 void BatchDirectoryFixture::MakeLink(const QString& target, const QString& name) const {
-    ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(Path(name)).constData()),
-              0);
+    ASSERT_EQ(
+        symlink(QFile::encodeName(target).constData(), QFile::encodeName(Path(name)).constData()),
+        0);
 }
 
 void BatchDirectoryFixture::MakeFifo(const QString& name) const {
@@ -62,7 +63,8 @@ ProgramOutcome BatchDirectoryFixture::Run(const QStringList& arguments,
 
 QStringList BatchDirectoryFixture::Listing() const {
     QStringList all;
-    QDirIterator it(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(dir_.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -72,7 +74,8 @@ QStringList BatchDirectoryFixture::Listing() const {
         if (S_ISREG(st.st_mode)) {
             QFile file(path);
             file.open(QIODevice::ReadOnly);
-            row += QStringLiteral(" %1 ").arg(st.st_size) + QString::fromUtf8(file.read(40).toHex());
+            row +=
+                QStringLiteral(" %1 ").arg(st.st_size) + QString::fromUtf8(file.read(40).toHex());
         } else if (S_ISDIR(st.st_mode)) {
             row += u'/';
         } else if (S_ISLNK(st.st_mode)) {
@@ -88,7 +91,8 @@ QStringList BatchDirectoryFixture::Listing() const {
 
 QStringList BatchDirectoryFixture::Staging() const {
     QStringList found;
-    QDirIterator it(dir_.path(), {".tarvex-*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+    QDirIterator it(dir_.path(), {".tarvex-*"},
+                    QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         found << it.next();

@@ -39,23 +39,29 @@ TEST_F(BatchInputs, AnInputThatIsNoRegularFileOrIsMissingIsNamedAndNothingIsCrea
     MakeDir("folder.typ");
     // A tree saved with the name aXb, whose X then becomes a byte that is no UTF-8.
     TreeBuilder().Element("aXb", 1).Build().SaveToFile(Path("bad.typ"));
-    Write("bad.typ", Read("bad.typ").replace("aXb", "a\xff" "b"));
+    Write("bad.typ", Read("bad.typ").replace("aXb", QByteArray("a") + '\xff' + 'b'));
     const struct {
         const char* what;
         QStringList arguments;
         QString message;
     } cases[] = {
-        {"a FIFO", {"--containers", "c.fifo", "--entities", "e.typ"},
+        {"a FIFO",
+         {"--containers", "c.fifo", "--entities", "e.typ"},
          "The file " + Path("c.fifo") + " is not a regular file, so it was not read."},
-        {"/dev/zero", {"--containers", "c.typ", "--entities", "/dev/zero"},
+        {"/dev/zero",
+         {"--containers", "c.typ", "--entities", "/dev/zero"},
          "The file /dev/zero is not a regular file, so it was not read."},
-        {"a directory", {"--containers", "c.typ", "--entities", "folder.typ"},
+        {"a directory",
+         {"--containers", "c.typ", "--entities", "folder.typ"},
          "The file " + Path("folder.typ") + " is not a regular file, so it was not read."},
-        {"a mistyped entity file", {"--containers", "c.typ", "--entities", "nothere.typ"},
+        {"a mistyped entity file",
+         {"--containers", "c.typ", "--entities", "nothere.typ"},
          "The file " + Path("nothere.typ") + " cannot be read: No such file or directory."},
-        {"--containers meant as --container", {"--scan", "photos", "--containers", "D=1000"},
+        {"--containers meant as --container",
+         {"--scan", "photos", "--containers", "D=1000"},
          "The file " + Path("D=1000") + " cannot be read: No such file or directory."},
-        {"a name that is no UTF-8", {"--containers", "c.typ", "--entities", "bad.typ"},
+        {"a name that is no UTF-8",
+         {"--containers", "c.typ", "--entities", "bad.typ"},
          "The file " + Path("bad.typ") +
              ", record 2: a name is not valid UTF-8. The file is left as it is."},
     };
@@ -66,9 +72,7 @@ TEST_F(BatchInputs, AnInputThatIsNoRegularFileOrIsMissingIsNamedAndNothingIsCrea
         SCOPED_TRACE(c.what);
         const ProgramOutcome o = Run(c.arguments + QStringList{"--output", "r.txt"}, quick);
         if (!o.finished) {
-            // Set the blocked reader free for the next cases.
-            QFile fifo(Path("c.fifo"));
-            fifo.open(QIODevice::WriteOnly);
+            ADD_FAILURE() << "the run waited on its input until it was killed";
             continue;
         }
         EXPECT_EQ(o.exitCode, 1);

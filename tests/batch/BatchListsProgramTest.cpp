@@ -75,8 +75,8 @@ TEST_F(BatchLists, RsyncAndTarCopyExactlyWhatThePlanCounted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList arguments = {"--scan",  "photos", "--container", "Stick=8M", "--lists",
-                                 "lists",   "--format", "json",      "--output", "r.json"};
+        QStringList arguments = {"--scan", "photos",   "--container", "Stick=8M", "--lists",
+                                 "lists",  "--format", "json",        "--output", "r.json"};
         if (c.followLinks) {
             arguments << "--follow-links";
         }
@@ -96,13 +96,15 @@ TEST_F(BatchLists, RsyncAndTarCopyExactlyWhatThePlanCounted) {
                   0);
         const Copied copied = Measure(destination);
         EXPECT_EQ(copied.bytes, static_cast<qint64>(stick["used"].toDouble()));
-        EXPECT_FALSE(copied.paths.join(' ').contains(".thumbs")) << copied.paths.join(' ').toStdString();
+        EXPECT_FALSE(copied.paths.join(' ').contains(".thumbs"))
+            << copied.paths.join(' ').toStdString();
         EXPECT_FALSE(copied.paths.contains("photos/pipe"));
         EXPECT_TRUE(copied.paths.contains("photos/empty/"));
     }
     // Links as links: the link to Trip is an entry of 4 bytes, and the hidden folder and the FIFO
     // are what is left out.
-    const ProgramOutcome o = Run({"--scan", "photos", "--container", "Stick=8M", "--lists", "lists"});
+    const ProgramOutcome o =
+        Run({"--scan", "photos", "--container", "Stick=8M", "--lists", "lists"});
     EXPECT_EQ(Read("lists/01-Stick.txt"),
               "photos/a-link.jpg\nphotos/a.jpg\nphotos/album\nphotos/trip.jpg\nphotos/Trip/\n"
               "photos/empty/\n");
@@ -131,8 +133,8 @@ TEST_F(BatchLists, EveryEntryLeftOutIsNamedAndNamesDifferingInCaseAreBothKept) {
         const QByteArray name = QByteArray("docs/") + hidden + "/";
         expectedErr += "tarvex-batch: " + name + ": a hidden directory, not scanned\n";
         expectedList += name + "\n";
-        expectedJson.append(QJsonObject{{"name", QString::fromLatin1(name)},
-                                        {"reason", "hidden-directory"}});
+        expectedJson.append(
+            QJsonObject{{"name", QString::fromLatin1(name)}, {"reason", "hidden-directory"}});
     }
     expectedErr += "tarvex-batch: docs/fifo: a device, FIFO or socket\n";
     expectedList += "docs/fifo\n";
@@ -155,9 +157,8 @@ TEST_F(BatchLists, LinksAreSizedAsTheCopyStoresThem) {
         MakeLink("big.so.1.0", QStringLiteral("lib/%1").arg(link));
     }
     MakeLink(Path("elsewhere/far.bin"), "lib/far");
-    const QStringList arguments = {"--scan",      "lib",         "--container", "A=600M",
-                                   "--container", "B=600M",      "--format",    "json",
-                                   "--output",    "r.json"};
+    const QStringList arguments = {"--scan", "lib",      "--container", "A=600M",   "--container",
+                                   "B=600M", "--format", "json",        "--output", "r.json"};
     {
         SCOPED_TRACE("links as links");
         const ProgramOutcome o = Run(arguments);
@@ -172,10 +173,10 @@ TEST_F(BatchLists, LinksAreSizedAsTheCopyStoresThem) {
         SCOPED_TRACE("links followed");
         const ProgramOutcome o = Run(arguments + QStringList{"--follow-links"});
         EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
-        EXPECT_EQ(o.err, "tarvex-batch: Links whose targets lie outside lib, each sized by its "
-                         "target: 1.\ntarvex-batch: lib/far -> " +
-                             QFileInfo(Path("elsewhere/far.bin")).canonicalFilePath().toUtf8() +
-                             "\n");
+        EXPECT_EQ(o.err,
+                  "tarvex-batch: Links whose targets lie outside lib, each sized by its "
+                  "target: 1.\ntarvex-batch: lib/far -> " +
+                      QFileInfo(Path("elsewhere/far.bin")).canonicalFilePath().toUtf8() + "\n");
         const QJsonObject doc = ReadJson("r.json");
         // Four times 500 MB: two fit, with the file outside, and two are left over.
         EXPECT_EQ(doc["containers"][0]["used"].toDouble() + doc["containers"][1]["used"].toDouble(),

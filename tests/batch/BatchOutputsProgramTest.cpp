@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -53,25 +54,57 @@ protected:
         return lstat(QFile::encodeName(Path(name)).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
     }
 
-    // Reads a FIFO to its end on a thread of its own.
+    // Reads a FIFO to its end on a thread of its own. It is open before the run starts, so that
+    // the run finds a reader; it gives up after a while, so that a run that never writes into the
+    // FIFO (one that replaced it, say) fails the test instead of hanging it.
     class FifoReader {
     public:
         explicit FifoReader(const QString& path)
-            : thread_([this, path] {
-                  QFile fifo(path);
-                  if (fifo.open(QIODevice::ReadOnly)) {
-                      bytes_ = fifo.readAll();
-                  }
-              }) {}
+            : fd_(open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+              thread_([this] { Drain(); }) {}
         QByteArray Take() {
             thread_.join();
             return bytes_;
         }
 
     private:
+        void Drain() {
+            if (fd_ < 0) {
+                return;
+            }
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            char buffer[4096];
+            while (std::chrono::steady_clock::now() < deadline) {
+                // No hang-up is seen before a writer has come, only once it has gone.
+                pollfd p{fd_, POLLIN, 0};
+                if (poll(&p, 1, 100) <= 0) {
+                    continue;
+                }
+                const ssize_t n = read(fd_, buffer, sizeof buffer);
+                if (n > 0) {
+                    bytes_.append(buffer, n);
+                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    break;
+                }
+            }
+            close(fd_);
+        }
+
+        const int fd_;
         QByteArray bytes_;
         std::thread thread_;
     };
+
+    // A character device like /dev/null, made in the test's directory, or nothing where devices
+    // cannot be made.
+    bool MakeNullDevice(const QString& name) const {
+        return mknod(QFile::encodeName(Path(name)).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    }
+
+    bool IsCharacterDevice(const QString& name) const {
+        struct stat st {};
+        return lstat(QFile::encodeName(Path(name)).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+    }
 };
 
 // A FIFO, a device or standard output has nothing that could be replaced: each is written into
@@ -88,17 +121,25 @@ TEST_F(BatchOutputs, OutputsThatAreNoRegularFilesAreWrittenInPlace) {
         EXPECT_EQ(reader.Take(), plain.out);
         EXPECT_TRUE(IsFifo("report.fifo"));
     }
-    {
-        SCOPED_TRACE("/dev/stdout");
-        const ProgramOutcome o = Run(Plan() + QStringList{"--output", "/dev/stdout"});
+    for (const char* standardOutput : {"/dev/stdout", "-"}) {
+        SCOPED_TRACE(standardOutput);
+        const ProgramOutcome o = Run(Plan() + QStringList{"--output", standardOutput});
         EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
         EXPECT_EQ(o.out, plain.out);
+        EXPECT_FALSE(QFile::exists(Path("-")));
+    }
+    const bool device = MakeNullDevice("null");
+    if (device) {
+        SCOPED_TRACE("the report into a device, as --output /dev/null");
+        const ProgramOutcome o = Run(Plan() + QStringList{"--output", "null"});
+        EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+        EXPECT_TRUE(o.out.isEmpty());
+        EXPECT_TRUE(IsCharacterDevice("null"));
+        EXPECT_EQ(Read("lists/01-Box.txt"), "photos/a.jpg\nphotos/b.jpg\n");
     }
     {
         SCOPED_TRACE("the record files into a FIFO and a device");
         MakeFifo("c.fifo");
-        const bool device = mknod(QFile::encodeName(Path("null")).constData(), S_IFCHR | 0666,
-                                  makedev(1, 3)) == 0;
         FifoReader reader(Path("c.fifo"));
         const ProgramOutcome o =
             Run(Plan() + QStringList{"--save", "--containers", Path("c.fifo"), "--entities",
@@ -108,11 +149,7 @@ TEST_F(BatchOutputs, OutputsThatAreNoRegularFilesAreWrittenInPlace) {
         EXPECT_EQ(containers.size(), 128);
         EXPECT_TRUE(containers.mid(10).startsWith("Box"));
         EXPECT_TRUE(IsFifo("c.fifo"));
-        struct stat st {};
-        if (device) {
-            ASSERT_EQ(lstat(QFile::encodeName(Path("null")).constData(), &st), 0);
-            EXPECT_TRUE(S_ISCHR(st.st_mode));
-        }
+        EXPECT_TRUE(!device || IsCharacterDevice("null"));
     }
 }
 
@@ -131,8 +168,7 @@ TEST_F(BatchOutputs, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError) {
         QStringList arguments;
         QString message;
     } cases[] = {
-        {"the report over the entity file",
-         files + QStringList{"--output", "e.typ"},
+        {"the report over the entity file", files + QStringList{"--output", "e.typ"},
          "The output " + Path("e.typ") + " is the same file as the input " + Path("e.typ")},
         {"one file for both lists, read and saved",
          QStringList{"--containers", "c.typ", "--entities", "c.typ", "--save"},
@@ -140,11 +176,9 @@ TEST_F(BatchOutputs, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError) {
         {"one file for both lists, saved",
          scanned + QStringList{"--save", "--containers", "x.typ", "--entities", "./x.typ"},
          "The outputs " + Path("x.typ") + " and " + Path("x.typ") + " are the same file."},
-        {"the report through a link",
-         files + QStringList{"--output", "link.typ"},
+        {"the report through a link", files + QStringList{"--output", "link.typ"},
          "The output " + Path("link.typ") + " is the same file as the input " + Path("e.typ")},
-        {"the report over a hard link",
-         files + QStringList{"--output", "hard.typ"},
+        {"the report over a hard link", files + QStringList{"--output", "hard.typ"},
          "The output " + Path("hard.typ") + " is the same file as the input " + Path("e.typ")},
         {"the report as a list file",
          scanned + QStringList{"--lists", "lists", "--output", "lists/01-Box.txt"},
@@ -152,11 +186,10 @@ TEST_F(BatchOutputs, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError) {
         {"a record file among the lists",
          QStringList{"--containers", "c.typ", "--entities", "lists/unsorted.txt", "--lists",
                      "lists"},
-         "The file " + Path("lists/unsorted.txt") + " lies in the list directory " +
-             Path("lists")},
+         "The file " + Path("lists/unsorted.txt") + " lies in the list directory " + Path("lists")},
         {"the report and a record file",
-         scanned + QStringList{"--save", "--containers", "c.typ", "--entities", "e.typ",
-                               "--output", "c.typ"},
+         scanned + QStringList{"--save", "--containers", "c.typ", "--entities", "e.typ", "--output",
+                               "c.typ"},
          "The outputs " + Path("c.typ") + " and " + Path("c.typ") + " are the same file."},
     };
     const QStringList before = Listing();
@@ -170,8 +203,8 @@ TEST_F(BatchOutputs, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError) {
         EXPECT_EQ(Listing(), before);
     }
     // Spelled apart, they are apart.
-    EXPECT_EQ(Run(scanned + QStringList{"--lists", "lists", "--output", "lists/notes.txt"}).exitCode,
-              0);
+    EXPECT_EQ(
+        Run(scanned + QStringList{"--lists", "lists", "--output", "lists/notes.txt"}).exitCode, 0);
 }
 
 // The disk fills while the outputs are written: the record files, the lists and the report stay as
@@ -203,8 +236,8 @@ TEST_F(BatchOutputs, TheListsOfAnEarlierRunAreReplacedOrRemovedAndNothingElse) {
     MakeDir("lists/03-folder.txt");
     const ProgramOutcome o = Run(Plan());
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
-    EXPECT_EQ(QDir(Path("lists")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                            QDir::Name),
+    EXPECT_EQ(QDir(Path("lists"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"01-Box.txt", "03-folder.txt", "1-short.txt", "empty.txt",
                            "left-out.txt", "notes.txt", "unsorted.txt"}));
     EXPECT_EQ(Read("lists/01-Box.txt"), "photos/a.jpg\nphotos/b.jpg\n");
@@ -213,7 +246,8 @@ TEST_F(BatchOutputs, TheListsOfAnEarlierRunAreReplacedOrRemovedAndNothingElse) {
     EXPECT_EQ(Read("lists/notes.txt"), "mine\n");
 
     // A list directory that is missing is made.
-    const ProgramOutcome made = Run({"--scan", "photos", "--container", "Box=1000", "--lists", "new"});
+    const ProgramOutcome made =
+        Run({"--scan", "photos", "--container", "Box=1000", "--lists", "new"});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     EXPECT_EQ(Read("new/01-Box.txt"), "photos/a.jpg\nphotos/b.jpg\n");
 }
@@ -253,15 +287,16 @@ TEST_F(BatchOutputs, ASignalWhileTheOutputsAreWrittenLeavesEverythingAsItWas) {
         ASSERT_EQ(Read("lists/01-Box.txt"), "photos/a.jpg\nphotos/b.jpg\n");
         ::kill(static_cast<pid_t>(process.processId()), signal);
         if (!process.waitForFinished(30000)) {
-            const int fd = open(QFile::encodeName(Path("report.fifo")).constData(),
-                                O_RDONLY | O_NONBLOCK);
+            const int fd =
+                open(QFile::encodeName(Path("report.fifo")).constData(), O_RDONLY | O_NONBLOCK);
             process.waitForFinished();
             close(fd);
             FAIL() << "the signal did not end the wait";
         }
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 130);
-        EXPECT_EQ(process.readAllStandardError(), "tarvex-batch: Cancelled. No report was written.\n");
+        EXPECT_EQ(process.readAllStandardError(),
+                  "tarvex-batch: Cancelled. No report was written.\n");
         EXPECT_EQ(Listing(), before);
         EXPECT_TRUE(IsFifo("report.fifo"));
     }
