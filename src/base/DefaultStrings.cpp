@@ -95,6 +95,8 @@ constexpr Entry kDefaults[] = {
     {221,
      "The container \"%1\" at position %2 cannot be saved: its capacity is not a finite "
      "number. Nothing was written."},
+    {222, "The file %1 is not a regular file, so it was not read."},
+    {223, "The file %1, record %2: a name is not valid UTF-8. The file is left as it is."},
 
     {230, "There are %1 groups and elements; a distribution can take at most 32767."},
     {231, "The distribution failed: %1"},
@@ -137,6 +139,32 @@ constexpr Entry kDefaults[] = {
      "The name \"%1\" holds a line break, which a list of one name per line cannot carry; give "
      "--null for lists separated by NUL bytes."},
     {307, "The name \"%1\" holds a NUL byte, which no list file can carry."},
+
+    {320, "The capacity %1 is negative; a container cannot hold less than nothing."},
+    {321,
+     "The output %1 is the same file as the input %2; writing it would destroy what was read."},
+    {322, "The outputs %1 and %2 are the same file."},
+    {323,
+     "The file %1 lies in the list directory %2 under the name of a list file, which writing "
+     "the lists would replace or remove."},
+    {324, "Entries on disk left out of the tree, so that no list and no total holds them: %1."},
+    {325, "%1: a hidden directory, not scanned"},
+    {326, "%1: a device, FIFO or socket"},
+    {327, "%1: a link to a directory, not followed"},
+    {328, "%1: a link whose target does not exist"},
+    {329, "%1: cannot be read: %2"},
+    {330, "%1: the directory could not be read to its end: %2"},
+    {331, "%1: the name is not valid UTF-8"},
+    {332, "%1: the name differs from another only in letter case"},
+    {333, "Links whose targets lie outside %1, each sized by its target: %2."},
+    {334, "%1 -> %2"},
+    {335,
+     "The names \"%1\" and \"%2\" differ only in letter case, and the record files tell names "
+     "apart without regard to case, so --save cannot store both. Nothing was written."},
+    {336, "The cancel came too late: the run had ended, and every result was written."},
+    {337, "These files could not be put back as they were: %1."},
+    {338, "The command failed: %1"},
+    {339, "There is not enough memory for this command."},
 };
 
 }  // namespace

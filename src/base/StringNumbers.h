@@ -77,6 +77,8 @@ enum Number : int {
     LoadCapacityNotFinite = 219,
     SizeNotStorable = 220,
     CapacityNotStorable = 221,
+    LoadNotRegular = 222,
+    LoadNameNotUtf8 = 223,
 
     // Distribution run and report (230-239).
     TooManyCandidates = 230,
@@ -116,6 +118,28 @@ enum Number : int {
     BatchListsUnwritable = 305,
     BatchNameHasLineBreak = 306,
     BatchNameHasNul = 307,
+
+    // Batch command: inputs, outputs and what a scan left out (320-349).
+    BatchNegativeCapacity = 320,
+    BatchOutputIsInput = 321,
+    BatchOutputsCollide = 322,
+    BatchFileInListDirectory = 323,
+    BatchLeftOutHeading = 324,
+    LeftOutHiddenDirectory = 325,
+    LeftOutSpecialFile = 326,
+    LeftOutDirectoryLink = 327,
+    LeftOutBrokenLink = 328,
+    LeftOutUnreadable = 329,
+    LeftOutListingIncomplete = 330,
+    LeftOutNameNotUtf8 = 331,
+    LeftOutCaseTwin = 332,
+    BatchLinksOutside = 333,
+    BatchLinkOutsideLine = 334,
+    BatchCaseTwinsNotStorable = 335,
+    BatchCancelledLate = 336,
+    BatchOutputsNotRestored = 337,
+    BatchCommandFailed = 338,
+    BatchOutOfMemory = 339,
 };
 
 }  // namespace tarvex::str

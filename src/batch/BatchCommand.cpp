@@ -1,6 +1,8 @@
 #include "batch/BatchCommand.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <unistd.h>
 
@@ -8,26 +10,27 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <new>
 
-#include "base/AtomicFileWriter.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "batch/ConsoleProgress.h"
-#include "batch/FileSetWriter.h"
 #include "batch/InterruptFlag.h"
 #include "batch/ListFiles.h"
+#include "batch/ListForms.h"
+#include "batch/OutputConflicts.h"
+#include "batch/OutputSet.h"
 #include "batch/ResultJson.h"
 #include "batch/WritablePath.h"
-#include "engine/CatalogueScanner.h"
 #include "engine/DistributionRun.h"
 #include "engine/ResultReport.h"
 #include "engine/ScanTree.h"
 #include "engine/TreeOperations.h"
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
-#include "model/RecordFileIO.h"
 #include "model/RecordFilePath.h"
 #include "settings/NumberText.h"
+#include "settings/ProgramDirectory.h"
 #include "settings/Settings.h"
 
 namespace tarvex {
@@ -51,6 +54,28 @@ void ThrowIfProblem(const QString& problem, int stringNumber, const QString& pla
     }
 }
 
+int LeftOutText(LeftOutReason reason) {
+    switch (reason) {
+        case LeftOutReason::HiddenDirectory:
+            return str::LeftOutHiddenDirectory;
+        case LeftOutReason::SpecialFile:
+            return str::LeftOutSpecialFile;
+        case LeftOutReason::DirectoryLink:
+            return str::LeftOutDirectoryLink;
+        case LeftOutReason::BrokenLink:
+            return str::LeftOutBrokenLink;
+        case LeftOutReason::Unreadable:
+            return str::LeftOutUnreadable;
+        case LeftOutReason::ListingIncomplete:
+            return str::LeftOutListingIncomplete;
+        case LeftOutReason::NameNotUtf8:
+            return str::LeftOutNameNotUtf8;
+        case LeftOutReason::CaseTwin:
+            return str::LeftOutCaseTwin;
+    }
+    return str::LeftOutUnreadable;
+}
+
 }  // namespace
 
 BatchCommand::BatchCommand(const BatchOptions& options, std::FILE* out, std::FILE* err)
@@ -59,6 +84,10 @@ BatchCommand::BatchCommand(const BatchOptions& options, std::FILE* out, std::FIL
 BatchExit BatchCommand::Execute() {
     try {
         ReadSettings();
+        if (const std::optional<TarvexError> conflict = OutputConflict()) {
+            TellUsage(*conflict);
+            return BatchExit::Usage;
+        }
         CheckOutputs();
         InterruptFlag::Install();
         if (!TakeLists()) {
@@ -69,17 +98,21 @@ BatchExit BatchCommand::Execute() {
             Tell(refusal);
             return BatchExit::Failure;
         }
+        if (options_.save) {
+            RefuseCaseTwins();
+        }
         const std::optional<DistributionResult> result = Distribute();
         if (!result || InterruptFlag::IsSet()) {
             Tell(strings_.StringFromIniFile(str::BatchCancelled));
             return BatchExit::Cancelled;
         }
-        WriteResults(*result);
-        return BatchExit::Success;
+        return WriteResults(*result);
     } catch (const TarvexError& error) {
         Tell(strings_.Message(error));
+    } catch (const std::bad_alloc&) {
+        Tell(strings_.StringFromIniFile(str::BatchOutOfMemory));
     } catch (const std::exception& error) {
-        Tell(strings_.Message(TarvexError(str::RunFailed, {error.what()})));
+        Tell(strings_.Message(TarvexError(str::BatchCommandFailed, {error.what()})));
     }
     return BatchExit::Failure;
 }
@@ -92,13 +125,38 @@ void BatchCommand::ReadSettings() {
     entitiesFile_ = FirstGiven(options_.entitiesFile, settings.EntsFileName(), kDefaultEntsFile);
 }
 
+std::optional<TarvexError> BatchCommand::OutputConflict() const {
+    OutputConflicts conflicts;
+    conflicts.AddInput(ProgramDirectory::FilePath(Settings::FileName()));
+    if (const QString& lng = strings_.LngFileName(); !lng.isEmpty()) {
+        conflicts.AddInput(lng.contains(u'/') ? lng : ProgramDirectory::FilePath(lng));
+    }
+    if (options_.containers.empty()) {
+        conflicts.AddInput(RecordFilePath::Resolve(containersFile_));
+    }
+    if (options_.scanDirectory.isEmpty()) {
+        conflicts.AddInput(RecordFilePath::Resolve(entitiesFile_));
+    }
+    if (!options_.outputFile.isEmpty()) {
+        conflicts.AddOutput(options_.outputFile);
+    }
+    if (options_.save) {
+        conflicts.AddOutput(RecordFilePath::Resolve(containersFile_));
+        conflicts.AddOutput(RecordFilePath::Resolve(entitiesFile_));
+    }
+    if (!options_.listsDirectory.isEmpty()) {
+        conflicts.SetListDirectory(options_.listsDirectory);
+    }
+    return conflicts.Find();
+}
+
 void BatchCommand::CheckOutputs() const {
     if (!options_.outputFile.isEmpty()) {
         ThrowIfProblem(WritablePath::FileProblem(options_.outputFile), str::ReportWriteFailed,
                        options_.outputFile);
     }
     if (!options_.listsDirectory.isEmpty()) {
-        ThrowIfProblem(WritablePath::DirectoryProblem(options_.listsDirectory),
+        ThrowIfProblem(WritablePath::ListDirectoryProblem(options_.listsDirectory),
                        str::BatchListsUnwritable, options_.listsDirectory);
     }
     if (options_.save) {
@@ -114,9 +172,12 @@ bool BatchCommand::TakeLists() {
     return TakeEntities();
 }
 
+// A record file that is not there is an error here: the window creates it, but a mistyped
+// name on a command line must neither give an empty list nor leave a new file behind.
 void BatchCommand::TakeContainers() {
     if (options_.containers.empty()) {
-        containers_.LoadFromFile(containersFile_);
+        containers_ = ContainerRecordFile::Load(RecordFilePath::Resolve(containersFile_),
+                                                MissingRecordFile::Refuse);
         return;
     }
     for (const BatchOptions::Container& c : options_.containers) {
@@ -128,11 +189,15 @@ bool BatchCommand::TakeEntities() {
     if (!options_.scanDirectory.isEmpty()) {
         return ScanEntities();
     }
-    entities_.LoadFromFile(strings_.StringFromIniFile(str::Root), entitiesFile_);
+    entities_ =
+        EntityRecordFile::Load(RecordFilePath::Resolve(entitiesFile_),
+                               strings_.StringFromIniFile(str::Root), MissingRecordFile::Refuse);
     CalcTotalSizes(entities_, entities_);
     return true;
 }
 
+// Names that differ only in letter case are two files on Linux: the scan keeps both, and the
+// tree tells them apart.
 bool BatchCommand::ScanEntities() {
     const QString& dir = options_.scanDirectory;
     if (!CatalogueScanner::IsDirectory(dir)) {
@@ -146,16 +211,62 @@ bool BatchCommand::ScanEntities() {
     {
         ConsoleProgress progress = ConsoleProgress::ForStandardError(strings_);
         outcome = CatalogueScanner::Scan(dir, {rootName},
+                                         {.followLinks = options_.followLinks, .exactNames = true},
                                          [&progress](int found) { return progress.Scan(found); });
     }
     if (outcome.cancelled || InterruptFlag::IsSet()) {
         return false;
     }
-    if (outcome.leftOut > 0) {
-        Tell(strings_.Message(outcome.LeftOutMessage()));
+    leftOut_ = std::move(outcome.leftOut);
+    TellLeftOut();
+    TellLinksOutside(outcome.linksOutside);
+    QSet<QString> complete;
+    for (const ScanEntry& e : outcome.entries) {
+        if (e.isGroup && e.complete) {
+            complete.insert(e.name);
+        }
     }
-    entities_ = ScanTree::Build(outcome, rootName);
+    completeGroups_ = std::move(complete);
+    entities_ = ScanTree::Build(outcome, rootName, KeyRule::Exact);
     return true;
+}
+
+void BatchCommand::TellLeftOut() const {
+    if (leftOut_.empty()) {
+        return;
+    }
+    Tell(TarvexError::Fill(strings_.StringFromIniFile(str::BatchLeftOutHeading),
+                           {NumberText::Format(static_cast<double>(leftOut_.size()))}));
+    for (const LeftOutEntry& e : leftOut_) {
+        Tell(TarvexError::Fill(strings_.StringFromIniFile(LeftOutText(e.reason)),
+                               {ListFiles::ShownName(e.name), e.error}));
+    }
+}
+
+void BatchCommand::TellLinksOutside(const std::vector<OutsideLink>& links) const {
+    if (links.empty()) {
+        return;
+    }
+    Tell(TarvexError::Fill(
+        strings_.StringFromIniFile(str::BatchLinksOutside),
+        {options_.scanDirectory, NumberText::Format(static_cast<double>(links.size()))}));
+    for (const OutsideLink& link : links) {
+        Tell(TarvexError::Fill(
+            strings_.StringFromIniFile(str::BatchLinkOutsideLine),
+            {ListFiles::ShownName(link.name), ListFiles::ShownName(link.target)}));
+    }
+}
+
+void BatchCommand::RefuseCaseTwins() const {
+    QHash<QString, QString> byKey;
+    for (const EntityPtr& e : entities_) {
+        const QString key = clsEntities::FoldKey(e->EntityName());
+        const auto it = byKey.constFind(key);
+        if (it != byKey.constEnd()) {
+            throw TarvexError(str::BatchCaseTwinsNotStorable, {it.value(), e->EntityName()});
+        }
+        byKey.insert(key, e->EntityName());
+    }
 }
 
 QString BatchCommand::Refusal() const {
@@ -176,28 +287,73 @@ std::optional<DistributionResult> BatchCommand::Distribute() const {
 }
 
 // Everything is made in memory first, so that a name that no file can hold stops the command
-// before anything is written; the report comes last, so that a reader of standard output gets
-// it only once the files it may name are there.
-void BatchCommand::WriteResults(const DistributionResult& result) const {
+// before anything is written; the report to standard output comes last, so that a reader of it
+// gets it only once the files it may name are there.
+BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
+    OutputSet outputs;
+    AddLists(outputs, result);
+    if (options_.save) {
+        for (const auto& [file, bytes] :
+             {std::pair{containersFile_, ContainerRecordFile::Encode(containers_)},
+              std::pair{entitiesFile_, EntityRecordFile::Encode(entities_)}}) {
+            const QString path = RecordFilePath::Resolve(file);
+            outputs.AddFile(path, bytes, {str::SaveFailed, path});
+        }
+    }
     const QByteArray report = Report(result);
-    std::vector<FileSetWriter::File> lists;
-    if (!options_.listsDirectory.isEmpty()) {
-        lists = ListFiles::Build(result, options_.nullSeparated);
+    if (options_.outputFile.isEmpty()) {
+        std::fflush(out_);
+        outputs.AddStream(
+            fileno(out_), report,
+            {str::ReportWriteFailed, strings_.StringFromIniFile(str::BatchStandardOutput)});
+    } else {
+        outputs.AddFile(options_.outputFile, report, {str::ReportWriteFailed, options_.outputFile});
     }
-    QByteArray containerRecords;
-    QByteArray entityRecords;
-    if (options_.save) {
-        containerRecords = ContainerRecordFile::Encode(containers_);
-        entityRecords = EntityRecordFile::Encode(entities_);
+    const OutputSet::Outcome outcome = outputs.Write(&InterruptFlag::IsSet);
+    switch (outcome.state) {
+        case OutputSet::Outcome::State::Written:
+            if (outcome.lateInterrupt) {
+                Tell(strings_.StringFromIniFile(str::BatchCancelledLate));
+            }
+            return leftOut_.empty() ? BatchExit::Success : BatchExit::LeftOut;
+        case OutputSet::Outcome::State::Cancelled:
+            Tell(strings_.StringFromIniFile(str::BatchCancelled));
+            break;
+        case OutputSet::Outcome::State::Failed:
+            Tell(strings_.Message(*outcome.error));
+            break;
     }
-    if (!options_.listsDirectory.isEmpty()) {
-        FileSetWriter::Write(options_.listsDirectory, lists);
+    if (!outcome.notRestored.isEmpty()) {
+        Tell(TarvexError::Fill(strings_.StringFromIniFile(str::BatchOutputsNotRestored),
+                               {outcome.notRestored.join(QStringLiteral(", "))}));
     }
-    if (options_.save) {
-        RecordFileIO::Write(RecordFilePath::Resolve(containersFile_), containerRecords);
-        RecordFileIO::Write(RecordFilePath::Resolve(entitiesFile_), entityRecords);
+    return outcome.state == OutputSet::Outcome::State::Cancelled ? BatchExit::Cancelled
+                                                                 : BatchExit::Failure;
+}
+
+// The list files of this run, and the removal of those of an earlier run that it does not write.
+void BatchCommand::AddLists(OutputSet& outputs, const DistributionResult& result) const {
+    const QString& dir = options_.listsDirectory;
+    if (dir.isEmpty()) {
+        return;
     }
-    WriteReport(report);
+    const ListForms forms =
+        completeGroups_ ? ListForms(entities_, *completeGroups_) : ListForms(entities_);
+    const OutputSet::Failure failure{str::BatchListsUnwritable, dir};
+    outputs.AddDirectory(dir, failure);
+    QSet<QString> written;
+    for (const ListFiles::File& f :
+         ListFiles::Build(result, forms, leftOut_, options_.nullSeparated)) {
+        outputs.AddFile(dir + u'/' + f.name, f.contents, failure);
+        written.insert(f.name);
+    }
+    const QStringList present =
+        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : present) {
+        if (ListFiles::IsListFileName(name) && !written.contains(name)) {
+            outputs.AddRemoval(dir + u'/' + name, failure);
+        }
+    }
 }
 
 QByteArray BatchCommand::Report(const DistributionResult& result) const {
@@ -206,30 +362,24 @@ QByteArray BatchCommand::Report(const DistributionResult& result) const {
             return ResultReport::Build(result, ReportFormat::Text, strings_);
         case BatchOptions::Format::Html:
             return ResultReport::Build(result, ReportFormat::Html, strings_);
-        case BatchOptions::Format::Json:
-            return ResultJson::Build(result);
+        case BatchOptions::Format::Json: {
+            const ListForms forms =
+                completeGroups_ ? ListForms(entities_, *completeGroups_) : ListForms(entities_);
+            return ResultJson::Build(result, forms, leftOut_);
+        }
     }
     return {};
 }
 
-void BatchCommand::WriteReport(const QByteArray& bytes) const {
-    if (!options_.outputFile.isEmpty()) {
-        if (const std::optional<QString> reason =
-                AtomicFileWriter::Write(options_.outputFile, bytes)) {
-            throw TarvexError(str::ReportWriteFailed, {options_.outputFile, *reason});
-        }
-        return;
-    }
-    const size_t written =
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out_);
-    if (written != static_cast<size_t>(bytes.size()) || std::fflush(out_) != 0) {
-        throw TarvexError(str::ReportWriteFailed,
-                          {strings_.StringFromIniFile(str::BatchStandardOutput), SystemReason()});
-    }
-}
-
 void BatchCommand::Tell(const QString& message) const {
     std::fputs((QStringLiteral("tarvex-batch: ") + message + u'\n').toUtf8().constData(), err_);
+    std::fflush(err_);
+}
+
+void BatchCommand::TellUsage(const TarvexError& error) const {
+    Tell(strings_.Message(error));
+    std::fputs(BatchOptions::Usage().toUtf8().constData(), err_);
+    std::fputs("Try 'tarvex-batch --help' for more.\n", err_);
     std::fflush(err_);
 }
 

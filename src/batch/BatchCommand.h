@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "batch/BatchOptions.h"
+#include "engine/CatalogueScanner.h"
 #include "engine/DistributionResult.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
@@ -14,14 +17,22 @@
 
 namespace tarvex {
 
+class OutputSet;
+
 // Exit statuses of tarvex-batch.
-enum class BatchExit : int { Success = 0, Failure = 1, Usage = 2, Cancelled = 130 };
+enum class BatchExit : int {
+    Success = 0,
+    Failure = 1,
+    Usage = 2,
+    LeftOut = 3,  // done, but the scan left entries out of the tree
+    Cancelled = 130,
+};
 
 // The work of tarvex-batch: take the containers from their record file or the command line and
 // the tree from its record file or a scan, refuse as the window's Result does, run the
-// distribution without asking, and only then write what was asked for: the list files, the
-// record files and the report (to a file or to standard output). Messages go to the error
-// stream in the language of the language file.
+// distribution without asking, and only then write what was asked for, all or nothing: the list
+// files, the record files and the report (to a file or to standard output). Messages go to the
+// error stream in the language of the language file.
 class BatchCommand {
 public:
     BatchCommand(const BatchOptions& options, std::FILE* out, std::FILE* err);
@@ -30,6 +41,8 @@ public:
 
 private:
     void ReadSettings();
+    // An output that would destroy an input or another output, as a usage error.
+    std::optional<TarvexError> OutputConflict() const;
     // Throws when an output could not be written, before any work is done.
     void CheckOutputs() const;
     // False when the scan was cancelled.
@@ -37,15 +50,21 @@ private:
     void TakeContainers();
     bool TakeEntities();
     bool ScanEntities();
+    void TellLeftOut() const;
+    void TellLinksOutside(const std::vector<OutsideLink>& links) const;
+    // The record files compare names without regard to case: a tree that has two names differing
+    // only in case cannot be saved.
+    void RefuseCaseTwins() const;
     // The refusal message of the Result command, or the empty text when the run may go on.
     QString Refusal() const;
     // Nothing when the run was cancelled.
     std::optional<DistributionResult> Distribute() const;
-    void WriteResults(const DistributionResult& result) const;
+    BatchExit WriteResults(const DistributionResult& result) const;
+    void AddLists(OutputSet& outputs, const DistributionResult& result) const;
     QByteArray Report(const DistributionResult& result) const;
-    void WriteReport(const QByteArray& bytes) const;
     // One message line on the error stream.
     void Tell(const QString& message) const;
+    void TellUsage(const TarvexError& error) const;
 
     const BatchOptions& options_;
     std::FILE* out_;
@@ -55,6 +74,8 @@ private:
     QString entitiesFile_;
     clsContainers containers_;
     clsEntities entities_;
+    std::vector<LeftOutEntry> leftOut_;
+    std::optional<QSet<QString>> completeGroups_;  // from a scan
 };
 
 }  // namespace tarvex

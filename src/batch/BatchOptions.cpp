@@ -103,7 +103,13 @@ bool ReadValueOption(ArgumentReader& reader, BatchOptions& options, const QLocal
     } else if (name == QStringLiteral("--format")) {
         options.format = FormatValue(name, reader.Value());
     } else if (name == QStringLiteral("--output")) {
-        options.outputFile = AbsoluteFile(reader.Value());
+        // Standard output itself, not the file it may be redirected to, which is the shell's;
+        // a file that is really called "-" can still be given as "./-".
+        const QString value = reader.Value();
+        const QString file = AbsoluteFile(value);
+        const bool standardOutput =
+            value == QStringLiteral("-") || file == QStringLiteral("/dev/stdout");
+        options.outputFile = standardOutput ? QString() : file;
     } else if (name == QStringLiteral("--container")) {
         options.containers.push_back(ContainerValue(name, reader.Value(), locale));
     } else if (name == QStringLiteral("--scan")) {
@@ -126,6 +132,8 @@ bool ReadFlagOption(const ArgumentReader& reader, BatchOptions& options) {
         options.save = true;
     } else if (reader.Name() == QStringLiteral("--null")) {
         options.nullSeparated = true;
+    } else if (reader.Name() == QStringLiteral("--follow-links")) {
+        options.followLinks = true;
     } else {
         return false;
     }
@@ -137,6 +145,9 @@ bool ReadFlagOption(const ArgumentReader& reader, BatchOptions& options) {
 void CheckCombinations(const BatchOptions& options) {
     if (options.nullSeparated && options.listsDirectory.isEmpty()) {
         throw TarvexError(str::BatchNeedsOption, {"--null", "--lists"});
+    }
+    if (options.followLinks && options.scanDirectory.isEmpty()) {
+        throw TarvexError(str::BatchNeedsOption, {"--follow-links", "--scan"});
     }
     if (options.save) {
         return;
@@ -190,8 +201,8 @@ QString BatchOptions::Usage() {
     return QStringLiteral(
         "Usage: tarvex-batch [--containers FILE] [--entities FILE] [--language FILE]\n"
         "                    [--method 1|2] [--format text|html|json] [--output FILE]\n"
-        "                    [--container NAME=CAPACITY]... [--scan DIR] [--save]\n"
-        "                    [--lists DIR [--null]]\n");
+        "                    [--container NAME=CAPACITY]... [--scan DIR [--follow-links]]\n"
+        "                    [--save] [--lists DIR [--null]]\n");
 }
 
 QString BatchOptions::HelpText() {
@@ -223,15 +234,25 @@ The lists:
                       does: DIR becomes a group under the root, every sub-directory a group,
                       every file an element sized by its length in bytes, each named by its
                       full path starting with DIR as written (a directory's ends in "/").
-                      Hidden files count; hidden directories, links to directories, broken
-                      links and special files do not. Directories that cannot be read and
-                      names that differ only in letter case are left out with a warning.
+                      Hidden files count, and so does every link, sized by its own length
+                      as rsync -a, tar and genisoimage -r store it. Hidden directories,
+                      devices, FIFOs, sockets, what cannot be read and names that are not
+                      UTF-8 are left out: each is named on standard error, in left-out.txt
+                      and in the JSON, and the status is then 3. Names that differ only in
+                      letter case are different files and both count.
                       Example: --scan photos
+  --follow-links      Size a link to a file by its target instead, for copies made with
+                      rsync -L or tar -h. Links to directories, broken links and links to
+                      special files are then left out; links whose targets lie outside DIR
+                      are named in a warning. Needs --scan.
+                      Example: --follow-links --scan /usr/lib
   --save              Also write both record files of this run's lists, the files that the
                       window's F2 writes and F3 loads: those named by --containers and
                       --entities, else by Tarvex.ini, else the default files. A record
                       holds at most 112 bytes of an entity's name and its parent's name
-                      together; a longer pair stops the command before anything is written.
+                      together, and the record files tell names apart without regard to
+                      case: a longer pair, or two names that differ only in letter case,
+                      stops the command before anything is written.
                       Example: --save --scan photos --container Disc=dvd
   --language FILE     Language file for the report texts and messages. Default:
                       "LngFileName" in section "Language" of Tarvex.ini, else English.
@@ -246,20 +267,26 @@ The run and its results:
                       Report format, default text. json gives the same result as one JSON
                       document: "containers" in processing order, each with "name",
                       "capacity", "used", "free" and the placed "entities" (each with "name",
-                      "kind" and "size"), then the "unsorted" entities.
+                      "kind", "size" and "listed": "whole" or "contents"), then the
+                      "unsorted" entities (also with "empty"), then "leftOut", what the scan
+                      left out, each with "name" and "reason".
                       Example: --format json
-  --output FILE       Write the report to FILE, replacing it without asking. Default:
-                      standard output.
+  --output FILE       Write the report to FILE, replacing it without asking. A device, a
+                      FIFO or a terminal is written into, not replaced; - and /dev/stdout
+                      mean standard output, the default.
                       Example: --output result.htm
-  --lists DIR         Also write into the existing directory DIR one file per container,
-                      NN-NAME.txt, where NN is its place in processing order (01 the
-                      largest; more digits beyond 99 containers) and NAME its name with every
-                      character but letters, digits, ".", "-" and "_" replaced by "_", cut to
-                      40 characters; and unsorted.txt. Each lists the names of the entities
-                      it received, one per line: for a scan, the paths of files and, for a
-                      whole directory, of the directory ending in "/". unsorted.txt lists
-                      what fitted nowhere, a directory without its contents. Either all list
-                      files are written or none is changed; other files in DIR stay.
+  --lists DIR         Also write into the directory DIR, made when it is missing, one file
+                      per container, NN-NAME.txt, where NN is its place in processing order
+                      (01 the largest; more digits beyond 99 containers) and NAME its name
+                      with every character but letters, digits, ".", "-" and "_" replaced by
+                      "_", cut to 40 characters; unsorted.txt for what fitted nowhere;
+                      empty.txt for what stayed unsorted only because it holds nothing; and
+                      left-out.txt for what the scan left out. A directory is listed by its
+                      own name, ending in "/", only when everything below it on disk was
+                      counted; otherwise its counted files and empty sub-folders are listed
+                      one by one. The NN-*.txt, unsorted.txt, empty.txt and left-out.txt of an
+                      earlier run that this run does not write are removed; other files in
+                      DIR stay.
                       Example: --lists lists
   --null              End every name in the list files with a NUL byte instead of a line
                       end, for names that hold line breaks (rsync --from0, tar --null).
@@ -268,12 +295,15 @@ The run and its results:
   -h, --help          Show this help and exit.
   --version           Show the version and exit.
 
-A relative FILE or DIR is taken relative to the current directory. Ctrl+C cancels a scan or a
-run; nothing is written then. All results are written only after the run succeeded, each to a
-temporary file that then replaces the old one, so that no half-written file is ever left.
+A relative FILE or DIR is taken relative to the current directory. Ctrl+C, SIGTERM and SIGHUP
+cancel a scan or a run; nothing is written then. All results are written only after the run
+succeeded, all of them or none: each is staged beside its target, and only once every one is
+complete are they put in place; a failure on the way puts the old files back. An output that is
+also an input, or another output, is refused before any work. An input record file that is
+missing or is no regular file is an error; nothing is created.
 
 Exit status: 0 done, 1 refused or failed (the reason goes to standard error), 2 wrong usage,
-130 cancelled.
+3 done, but the scan left entries out (they are named on standard error), 130 cancelled.
 
 Examples:
   tarvex-batch --containers boxes.typ --entities files.typ > result.txt

@@ -39,12 +39,13 @@ public:
     QString languageFile;
     int sortMethod = 1;
     Format format = Format::Text;
-    QString outputFile;  // empty: standard output
+    QString outputFile;  // empty: standard output (also for /dev/stdout)
     QString scanDirectory;
     std::vector<Container> containers;
     bool save = false;
     QString listsDirectory;
     bool nullSeparated = false;
+    bool followLinks = false;
 };
 
 }  // namespace tarvex

@@ -88,6 +88,9 @@ double CapacityText::Parse(const QString& text, const QLocale& locale) {
     if (!number || !std::isfinite(*number * factor)) {
         throw TarvexError(str::BatchBadCapacity, {text});
     }
+    if (*number < 0) {
+        throw TarvexError(str::BatchNegativeCapacity, {text});
+    }
     return *number * factor;
 }
 

@@ -11,8 +11,9 @@ namespace tarvex {
 // case-sensitive: "K" is refused rather than guessed as 1000 or 1024.
 class CapacityText {
 public:
-    // Throws TarvexError (str::BatchUnknownUnit, BatchUnknownPreset, BatchBadCapacity) naming the
-    // unknown unit or preset, or the text that is no number.
+    // Throws TarvexError (str::BatchUnknownUnit, BatchUnknownPreset, BatchBadCapacity,
+    // BatchNegativeCapacity) naming the unknown unit or preset, or the text that is no number or
+    // a negative one.
     static double Parse(const QString& text, const QLocale& locale = QLocale::system());
 
     // The lists that the messages and the help name.

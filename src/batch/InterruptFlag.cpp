@@ -1,6 +1,7 @@
 #include "batch/InterruptFlag.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace tarvex {
 
@@ -18,8 +19,12 @@ void InterruptFlag::Install() {
     struct sigaction action = {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    // Without SA_RESTART, so that a call blocked in the system (opening a FIFO that nobody reads,
+    // writing to a full pipe) returns and the flag is seen.
+    action.sa_flags = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 bool InterruptFlag::IsSet() {

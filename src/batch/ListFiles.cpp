@@ -1,6 +1,7 @@
 #include "batch/ListFiles.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -27,47 +28,56 @@ QString SafeName(const QString& name) {
     return QString::fromStdU32String(kept);
 }
 
-// The name as a message shows it: on one line, its breaks written as \n and \r.
-QString Shown(QString name) {
-    return name.replace(u'\n', QStringLiteral("\\n"))
-        .replace(u'\r', QStringLiteral("\\r"))
-        .replace(QChar(u'\0'), QStringLiteral("\\0"));
-}
-
 // Refuses a name that its separator would split: lists of lines cannot hold a line break
 // (rsync ends a line at a carriage return too), and no list can hold a NUL byte.
-QByteArray Entry(const QString& name, bool nullSeparated) {
-    if (name.contains(QChar(u'\0'))) {
-        throw TarvexError(str::BatchNameHasNul, {Shown(name)});
+QByteArray Entry(const QByteArray& bytes, const QString& name, bool nullSeparated) {
+    if (bytes.contains('\0')) {
+        throw TarvexError(str::BatchNameHasNul, {ListFiles::ShownName(name)});
     }
-    if (!nullSeparated && (name.contains(u'\n') || name.contains(u'\r'))) {
-        throw TarvexError(str::BatchNameHasLineBreak, {Shown(name)});
+    if (!nullSeparated && (bytes.contains('\n') || bytes.contains('\r'))) {
+        throw TarvexError(str::BatchNameHasLineBreak, {ListFiles::ShownName(name)});
     }
-    return QFile::encodeName(name) + (nullSeparated ? '\0' : '\n');
+    return bytes + (nullSeparated ? '\0' : '\n');
 }
 
-template <typename Entities>
-QByteArray Contents(const Entities& ents, bool nullSeparated) {
-    QByteArray contents;
-    for (const EntityPtr& e : ents) {
-        contents += Entry(e->EntityName(), nullSeparated);
+QByteArray Entry(const QString& name, bool nullSeparated) {
+    return Entry(QFile::encodeName(name), name, nullSeparated);
+}
+
+void Append(QByteArray& contents, const QStringList& names, bool nullSeparated) {
+    for (const QString& name : names) {
+        contents += Entry(name, nullSeparated);
     }
-    return contents;
 }
 
 }  // namespace
 
-std::vector<FileSetWriter::File> ListFiles::Build(const DistributionResult& result,
-                                                  bool nullSeparated) {
-    std::vector<FileSetWriter::File> files;
+std::vector<ListFiles::File> ListFiles::Build(const DistributionResult& result,
+                                              const ListForms& forms,
+                                              const std::vector<LeftOutEntry>& leftOut,
+                                              bool nullSeparated) {
+    std::vector<File> files;
     const int count = static_cast<int>(result.ResultTable.size());
     for (int i = 0; i < count; ++i) {
         const CntnrResult& r = result.ResultTable[static_cast<size_t>(i)];
-        files.push_back({FileName(i + 1, count, r.Cntnr->ContainerName()),
-                         Contents(r.CntnrEnts, nullSeparated)});
+        QByteArray contents;
+        for (const EntityPtr& e : r.CntnrEnts) {
+            Append(contents, forms.Lines(*e), nullSeparated);
+        }
+        files.push_back({FileName(i + 1, count, r.Cntnr->ContainerName()), contents});
     }
-    files.push_back(
-        {UnsortedFileName(), Contents(OutermostUnsorted(result.Unsorted), nullSeparated)});
+    QByteArray unsorted;
+    QByteArray empty;
+    for (const EntityPtr& e : OutermostUnsorted(result.Unsorted)) {
+        Append(ListForms::IsEmpty(*e) ? empty : unsorted, forms.Lines(*e), nullSeparated);
+    }
+    QByteArray left;
+    for (const LeftOutEntry& e : leftOut) {
+        left += Entry(e.path, e.name, nullSeparated);
+    }
+    files.push_back({UnsortedFileName(), unsorted});
+    files.push_back({EmptyFileName(), empty});
+    files.push_back({LeftOutFileName(), left});
     return files;
 }
 
@@ -76,6 +86,19 @@ QString ListFiles::FileName(int position, int count, const QString& containerNam
     return QStringLiteral("%1-%2.txt")
         .arg(position, width, 10, QChar(u'0'))
         .arg(SafeName(containerName));
+}
+
+QString ListFiles::ShownName(QString name) {
+    return name.replace(u'\n', QStringLiteral("\\n"))
+        .replace(u'\r', QStringLiteral("\\r"))
+        .replace(QChar(u'\0'), QStringLiteral("\\0"));
+}
+
+bool ListFiles::IsListFileName(const QString& name) {
+    static const QRegularExpression numbered(QStringLiteral("^[0-9]{2,}-.*\\.txt$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    return name == UnsortedFileName() || name == EmptyFileName() || name == LeftOutFileName() ||
+           numbered.match(name).hasMatch();
 }
 
 std::vector<EntityPtr> ListFiles::OutermostUnsorted(const clsEntities& unsorted) {

@@ -1,32 +1,50 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
 
-#include "batch/FileSetWriter.h"
+#include "batch/ListForms.h"
+#include "engine/CatalogueScanner.h"
 #include "engine/DistributionResult.h"
 
 namespace tarvex {
 
 // The file lists of a distribution, ready for rsync --files-from, tar -T or a disc-image tool:
 // one file per container in processing order, named "NN-NAME.txt" (NN its place, zero-padded
-// to at least two digits; NAME its name made safe), listing the names of the entities placed in
-// it; and "unsorted.txt" for the entities that fitted nowhere. Every name is followed by a line
-// end, or by a NUL byte when nullSeparated, and stored in the file system's encoding, so that a
-// scanned entity's name is the path of its file or directory.
+// to at least two digits; NAME its name made safe), listing what was placed in it in the forms of
+// ListForms; "unsorted.txt" for what fitted nowhere; "empty.txt" for what stayed unsorted only
+// because it holds nothing; and "left-out.txt" for what the scan left out of the tree. Every name
+// is followed by a line end, or by a NUL byte when nullSeparated, and stored in the file
+// system's encoding, so that a scanned entity's name is the path of its file or directory.
 class ListFiles {
 public:
+    struct File {
+        QString name;  // a plain file name, without "/"
+        QByteArray contents;
+    };
+
     // Characters of a container's name kept in a file name.
     static constexpr qsizetype kNameLength = 40;
 
-    static std::vector<FileSetWriter::File> Build(const DistributionResult& result,
-                                                  bool nullSeparated);
+    // Throws TarvexError (str::BatchNameHasLineBreak, str::BatchNameHasNul) for a name that its
+    // separator would split.
+    static std::vector<File> Build(const DistributionResult& result, const ListForms& forms,
+                                   const std::vector<LeftOutEntry>& leftOut, bool nullSeparated);
 
     // "NN-NAME.txt": letters, digits, ".", "-" and "_" of the name are kept, every other
     // character becomes "_", and the name is cut to kNameLength characters.
     static QString FileName(int position, int count, const QString& containerName);
     static QString UnsortedFileName() { return QStringLiteral("unsorted.txt"); }
+    static QString EmptyFileName() { return QStringLiteral("empty.txt"); }
+    static QString LeftOutFileName() { return QStringLiteral("left-out.txt"); }
+    // Whether a file of that name in a list directory is one that a run writes: a later run
+    // replaces it or, when it writes no file of that name, removes it.
+    static bool IsListFileName(const QString& name);
+
+    // The name as a message shows it: on one line, its breaks written as \n and \r.
+    static QString ShownName(QString name);
 
     // The unsorted entities without those below an unsorted group: a directory is listed
     // once, which a tool then takes whole, rather than with its contents a second time.

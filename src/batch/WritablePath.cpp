@@ -35,11 +35,26 @@ QString WritablePath::DirectoryProblem(const QString& directory) {
 }
 
 QString WritablePath::FileProblem(const QString& path) {
+    const QByteArray raw = QFile::encodeName(path);
     struct stat st {};
-    if (stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        return Reason(EISDIR);
+    if (stat(raw.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return Reason(EISDIR);
+        }
+        // A device, a FIFO or a terminal is written in place, not replaced.
+        if (!S_ISREG(st.st_mode)) {
+            return access(raw.constData(), W_OK) == 0 ? QString() : Reason(errno);
+        }
     }
     return DirectoryProblem(QFileInfo(path).absolutePath());
+}
+
+QString WritablePath::ListDirectoryProblem(const QString& directory) {
+    struct stat st {};
+    if (stat(QFile::encodeName(directory).constData(), &st) != 0 && errno == ENOENT) {
+        return DirectoryProblem(QFileInfo(directory).absolutePath());
+    }
+    return DirectoryProblem(directory);
 }
 
 }  // namespace tarvex

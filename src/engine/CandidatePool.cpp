@@ -6,7 +6,7 @@
 namespace tarvex {
 
 CandidatePool::CandidatePool(const clsEntities& Ents, const QString& RootName)
-    : rootName_(RootName) {
+    : rootName_(RootName), keyRule_(Ents.Rule()) {
     // The root goes by its key, as the run takes it out of its copy of the tree.
     const EntityPtr root = Ents.Find(RootName);
     if (!root) {
@@ -38,7 +38,7 @@ std::vector<int> CandidatePool::Remaining() const {
 }
 
 clsEntities CandidatePool::RemainingEntities() const {
-    clsEntities copies;
+    clsEntities copies(keyRule_);
     for (int p : Remaining()) {
         copies.AddEnt(*entities_[Index(p)]);
     }

@@ -43,6 +43,7 @@ private:
     void Take(int position);
 
     QString rootName_;
+    KeyRule keyRule_;  // the tree's, so that names differing only in case stay apart
     std::vector<EntityPtr> entities_;
     std::vector<char> alive_;
     QHash<QString, int> positionOf_;               // by exact name

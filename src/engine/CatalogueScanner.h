@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,30 +16,73 @@ namespace tarvex {
 struct ScanEntry {
     QString name;  // full path; a directory's ends with "/"
     bool isGroup = false;
-    int64_t size = 0;  // a file's length in bytes; 0 for a directory
+    int64_t size = 0;  // a file's length in bytes (a link's own length, unless links are
+                       // followed); 0 for a directory
     QString parent;    // name of the directory it was found in; empty for the start directory
+    // For a directory: everything that lies below it on disk is in the tree, so that a copy of the
+    // whole directory takes exactly what its size counts.
+    bool complete = true;
+};
+
+// Why something on disk below the start directory is not in the tree.
+enum class LeftOutReason {
+    HiddenDirectory,    // a directory whose name starts with "."; not scanned
+    SpecialFile,        // a device, FIFO or socket, or, when links are followed, a link to one
+    DirectoryLink,      // when links are followed: a link to a directory, which is not followed
+    BrokenLink,         // when links are followed: a link whose target is missing or a loop
+    Unreadable,         // its kind or length, or a directory's listing, cannot be read
+    ListingIncomplete,  // reading the directory failed midway; what was read is in the tree
+    NameNotUtf8,        // the name's bytes are no valid UTF-8, so no text names the file
+    CaseTwin,  // when names are compared without regard to case: it differs from one already in
+               // the tree only in letter case
+};
+
+struct LeftOutEntry {
+    QString name;     // the full path as the tree would name it; a directory's ends with "/"
+    QByteArray path;  // the same path in the file system's bytes
+    LeftOutReason reason = LeftOutReason::Unreadable;
+    QString error;  // the system's reason, for Unreadable and ListingIncomplete
+};
+
+// When links are followed: a link to a file whose target lies outside the start directory.
+struct OutsideLink {
+    QString name;
+    QString target;
 };
 
 // What a scan found, in the order the tree receives it, and what it had to leave out.
 struct ScanOutcome {
     std::vector<ScanEntry> entries;
-    int leftOut = 0;              // entries that could not be read or collide with another's key
-    QStringList leftOutExamples;  // the first few of them
+    std::vector<LeftOutEntry> leftOut;  // in the order they were met
+    std::vector<OutsideLink> linksOutside;
     bool cancelled = false;
 
-    // The message that reports the left-out entries: their number and the first few names.
+    // Left out for a fault (unreadable, a name the tree cannot carry), not by the rules of the
+    // scan (hidden directories, special files, links that are not followed).
+    static bool IsFault(LeftOutReason reason);
+    int Faults() const;
+    // The message of the window: the number of faults and the first few names.
     TarvexError LeftOutMessage() const;
+};
+
+struct ScanOptions {
+    // A link to a file is sized by its target (copies made with rsync -L, tar -h); links to
+    // directories, broken links and links to special files are then left out. Otherwise every
+    // link is an entry of its own, sized by its own length, as rsync -a, tar and genisoimage -r
+    // store it.
+    bool followLinks = false;
+    // Names that differ only in letter case are different files: both are kept. Otherwise the
+    // second is left out, because the window's tree compares names without regard to case.
+    bool exactNames = false;
 };
 
 // Lists a directory tree level by level for the catalogue scan: first the start directory, then
 // all files of a level's directories, directory by directory, before the sub-directories of that
 // level; entries of one directory in byte order of their names, so the same directory always
-// gives the same tree. Files are regular files and links to them (their length is the target's),
-// hidden ones included; sub-directories are real, non-hidden directories (links to directories
-// are not followed). Special files and broken links are passed over. An entry that cannot be
-// read (a directory that cannot be listed among them), whose name the system's encoding cannot
-// carry, or whose name differs only in letter case from one found before is left out and
-// counted; what was found before it stays.
+// gives the same tree. Files are regular files and links (see ScanOptions), hidden ones
+// included; sub-directories are real, non-hidden directories. Everything else below the start
+// directory is left out and named with its reason, and the directories above it are marked
+// incomplete; what was found before it stays.
 class CatalogueScanner {
 public:
     // Called every few hundred directory entries read, with the number of files and directories
@@ -53,7 +97,7 @@ public:
     // takenNames: names already in the tree (the root's), which no entry may collide with. A
     // cancelled scan returns no entries.
     static ScanOutcome Scan(const QString& startDir, const QStringList& takenNames,
-                            const Progress& progress = {});
+                            const ScanOptions& options = {}, const Progress& progress = {});
 
     static constexpr int kLeftOutExamples = 5;
     // Directory entries read between two calls of the progress callback.

@@ -138,6 +138,7 @@ DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& En
     const int count = static_cast<int>(result.ResultTable.size());
     for (int i = 0; i < count; ++i) {
         CntnrResult& record = result.ResultTable[static_cast<size_t>(i)];
+        record.CntnrEnts = clsEntities(Ents.Rule());
         gate.StartContainer(i + 1, count, record.Cntnr->ContainerName());
         FillContainer(record, pool, forest, maxKol, SortMethod, gate);
     }

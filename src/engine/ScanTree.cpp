@@ -8,8 +8,8 @@
 
 namespace tarvex {
 
-clsEntities ScanTree::Build(const ScanOutcome& outcome, const QString& RootName) {
-    clsEntities ents;
+clsEntities ScanTree::Build(const ScanOutcome& outcome, const QString& RootName, KeyRule rule) {
+    clsEntities ents(rule);
     const EntityPtr root = ents.Add(kRootType, false, nullptr, RootName, 0.0, RootName);
     // Exact names, as the window's parent list compares them.
     QHash<QString, EntityPtr> groups;

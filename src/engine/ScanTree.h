@@ -14,8 +14,10 @@ namespace tarvex {
 class ScanTree {
 public:
     // Throws TarvexError (str::MissingKey) for an entry whose directory is no earlier entry, and
-    // (str::DuplicateKey) for a name that is already a key.
-    static clsEntities Build(const ScanOutcome& outcome, const QString& RootName);
+    // (str::DuplicateKey) for a name that is already a key. With KeyRule::Exact, names that
+    // differ only in letter case are different keys, as the files are.
+    static clsEntities Build(const ScanOutcome& outcome, const QString& RootName,
+                             KeyRule rule = KeyRule::IgnoreCase);
 };
 
 }  // namespace tarvex

@@ -186,7 +186,7 @@ double EntsSize(const clsEntities& WorkEnts, bool TGIA) {
 
 clsEntities MixEnts(const clsEntities& Ents1, const clsEntities& Ents2, bool ParCh,
                     const clsEntities& Ents) {
-    clsEntities result;
+    clsEntities result(Ents1.Rule());
     for (const EntityPtr& e : Ents1) {
         result.AddEnt(*e);
     }
@@ -199,7 +199,7 @@ clsEntities MixEnts(const clsEntities& Ents1, const clsEntities& Ents2, bool Par
 }
 
 clsEntities MixEnts(const clsEntities& Ents1, const clsEntities& Ents2) {
-    clsEntities result;
+    clsEntities result(Ents1.Rule());
     for (const EntityPtr& e : Ents1) {
         result.AddEnt(*e);
     }

@@ -15,6 +15,7 @@ double EntsSize(const clsEntities& WorkEnts, bool TGIA = false);
 
 // Copies of Ents1, then of every member of Ents2 whose name is not in the result yet and, with
 // ParCh, that is neither an ancestor nor a descendant in the tree Ents of a member already in it.
+// The result compares its keys as Ents1 does.
 clsEntities MixEnts(const clsEntities& Ents1, const clsEntities& Ents2, bool ParCh,
                     const clsEntities& Ents);
 clsEntities MixEnts(const clsEntities& Ents1, const clsEntities& Ents2);

@@ -51,12 +51,15 @@ QByteArray ContainerRecordFile::Encode(const clsContainers& list) {
 }
 
 clsContainers ContainerRecordFile::Decode(const QByteArray& bytes, const QString& path) {
+    RecordSource source(bytes, path);
+    return Decode(source);
+}
+
+clsContainers ContainerRecordFile::Decode(RecordSource& source) {
     clsContainers list;
-    for (qsizetype k = 1;; ++k) {
-        const auto record = RecordFileIO::RecordAt(bytes, path, k);
-        if (!record) {
-            break;
-        }
+    const QString& path = source.Path();
+    while (const std::optional<QByteArrayView> record = source.Next()) {
+        const qsizetype k = source.Number();
         RecordReader reader(*record, path, k);
         const double capacity = reader.Double();
         const QString name = reader.Text();
@@ -76,9 +79,13 @@ void clsContainers::SaveToFile(const QString& FN) const {
     RecordFileIO::Write(RecordFilePath::Resolve(FN), bytes);
 }
 
+clsContainers ContainerRecordFile::Load(const QString& path, MissingRecordFile missing) {
+    RecordSource source = RecordSource::Open(path, missing);
+    return Decode(source);
+}
+
 void clsContainers::LoadFromFile(const QString& FN) {
-    const QString path = RecordFilePath::Resolve(FN);
-    *this = ContainerRecordFile::Decode(RecordFileIO::ReadOrCreate(path), path);
+    *this = ContainerRecordFile::Load(RecordFilePath::Resolve(FN), MissingRecordFile::CreateEmpty);
 }
 
 }  // namespace tarvex

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "model/RecordSource.h"
 #include "model/clsContainers.h"
 
 namespace tarvex {
@@ -21,6 +22,11 @@ public:
     // The list that a file's bytes hold; path names the file in errors. Throws TarvexError for the
     // first record that cannot be read.
     static clsContainers Decode(const QByteArray& bytes, const QString& path);
+    static clsContainers Decode(RecordSource& source);
+
+    // The list that the file at path holds (see RecordSource::Open for a file that is missing or
+    // no regular file).
+    static clsContainers Load(const QString& path, MissingRecordFile missing);
 };
 
 }  // namespace tarvex

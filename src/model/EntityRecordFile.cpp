@@ -140,11 +140,15 @@ QByteArray EntityRecordFile::Encode(const clsEntities& ents) {
 
 clsEntities EntityRecordFile::Decode(const QByteArray& bytes, const QString& RootName,
                                      const QString& path) {
+    RecordSource source(bytes, path);
+    return Decode(source, RootName);
+}
+
+clsEntities EntityRecordFile::Decode(RecordSource& source, const QString& RootName) {
     clsEntities ents;
     std::vector<QString> parentFields;
-    for (qsizetype k = 1;; ++k) {
-        const auto record = RecordFileIO::RecordAt(bytes, path, k);
-        if (!record || !ReadRecord(*record, path, k, RootName, ents, parentFields)) {
+    while (const std::optional<QByteArrayView> record = source.Next()) {
+        if (!ReadRecord(*record, source.Path(), source.Number(), RootName, ents, parentFields)) {
             break;
         }
     }
@@ -161,9 +165,15 @@ void clsEntities::SaveToFile(const QString& FN) const {
     RecordFileIO::Write(RecordFilePath::Resolve(FN), bytes);
 }
 
+clsEntities EntityRecordFile::Load(const QString& path, const QString& RootName,
+                                   MissingRecordFile missing) {
+    RecordSource source = RecordSource::Open(path, missing);
+    return Decode(source, RootName);
+}
+
 void clsEntities::LoadFromFile(const QString& RootName, const QString& FN) {
-    const QString path = RecordFilePath::Resolve(FN);
-    *this = EntityRecordFile::Decode(RecordFileIO::ReadOrCreate(path), RootName, path);
+    *this = EntityRecordFile::Load(RecordFilePath::Resolve(FN), RootName,
+                                   MissingRecordFile::CreateEmpty);
 }
 
 }  // namespace tarvex

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "model/RecordSource.h"
 #include "model/clsEntities.h"
 
 namespace tarvex {
@@ -25,6 +26,12 @@ public:
     // the file in errors. Throws TarvexError for the first record that cannot be read or added.
     static clsEntities Decode(const QByteArray& bytes, const QString& RootName,
                               const QString& path);
+    static clsEntities Decode(RecordSource& source, const QString& RootName);
+
+    // The tree that the file at path holds (see RecordSource::Open for a file that is missing or
+    // no regular file).
+    static clsEntities Load(const QString& path, const QString& RootName,
+                            MissingRecordFile missing);
 };
 
 }  // namespace tarvex

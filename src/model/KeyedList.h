@@ -12,23 +12,32 @@
 
 namespace tarvex {
 
+// How the keys of a list compare.
+enum class KeyRule {
+    IgnoreCase,  // the lists of the window and of the record files
+    Exact,       // letter case counts: a tree of files on a file system that tells case apart
+};
+
 // The ordered, optionally keyed sequence behind clsEntities and clsContainers: members keep the
-// order in which they were appended, positions run from 1 without gaps, and keys are unique
-// without regard to letter case. Lookup by key goes through a hash of the case-folded key.
-// Failures throw TarvexError and leave the list unchanged.
+// order in which they were appended, positions run from 1 without gaps, and keys are unique,
+// without regard to letter case unless the list was made with KeyRule::Exact. Lookup by key goes
+// through a hash of the case-folded key. Failures throw TarvexError and leave the list unchanged.
 template <typename T>
 class KeyedList {
 public:
     using Ptr = std::shared_ptr<T>;
     using const_iterator = typename std::vector<Ptr>::const_iterator;
 
+    explicit KeyedList(KeyRule rule = KeyRule::IgnoreCase) : rule_(rule) {}
+
     static QString FoldKey(const QString& key) { return key.toCaseFolded(); }
+    KeyRule Rule() const { return rule_; }
 
     int Count() const { return static_cast<int>(items_.size()); }
     bool IsEmpty() const { return items_.empty(); }
 
     void Append(Ptr item, const QString& key) {
-        QString folded = key.isEmpty() ? QString() : FoldKey(key);
+        QString folded = key.isEmpty() ? QString() : Key(key);
         if (!folded.isEmpty() && index_.contains(folded)) {
             throw TarvexError(str::DuplicateKey, {key});
         }
@@ -45,7 +54,7 @@ public:
     }
 
     const Ptr& At(const QString& key) const {
-        const auto it = index_.constFind(FoldKey(key));
+        const auto it = index_.constFind(Key(key));
         if (it == index_.constEnd()) {
             throw TarvexError(str::MissingKey, {key});
         }
@@ -53,9 +62,9 @@ public:
     }
 
     // The member under a key, or null: for callers that test for presence.
-    Ptr Find(const QString& key) const { return index_.value(FoldKey(key)); }
+    Ptr Find(const QString& key) const { return index_.value(Key(key)); }
 
-    bool ContainsKey(const QString& key) const { return index_.contains(FoldKey(key)); }
+    bool ContainsKey(const QString& key) const { return index_.contains(Key(key)); }
 
     void RemoveAt(int position) {
         CheckPosition(position);
@@ -63,7 +72,7 @@ public:
     }
 
     void Remove(const QString& key) {
-        const QString folded = FoldKey(key);
+        const QString folded = Key(key);
         const auto it = index_.constFind(folded);
         if (it == index_.constEnd()) {
             throw TarvexError(str::MissingKey, {key});
@@ -85,6 +94,8 @@ public:
     const_iterator end() const { return items_.end(); }
 
 private:
+    QString Key(const QString& key) const { return rule_ == KeyRule::Exact ? key : FoldKey(key); }
+
     void CheckPosition(int position) const {
         if (position < 1 || position > Count()) {
             throw TarvexError(str::PositionOutOfRange,
@@ -100,8 +111,9 @@ private:
         keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
     }
 
+    KeyRule rule_;
     std::vector<Ptr> items_;
-    std::vector<QString> keys_;  // case-folded key of each position, empty when it has none
+    std::vector<QString> keys_;  // the key of each position as the rule makes it, empty for none
     QHash<QString, Ptr> index_;
 };
 

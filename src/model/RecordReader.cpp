@@ -28,7 +28,13 @@ QString RecordReader::Text() {
     // and a name of only that mark does not come back empty.
     QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless |
                                                        QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(bytes);
+    QString text = decoder(bytes);
+    // A name that is no valid UTF-8 would come back with replacement characters, be saved so
+    // and no longer name its file; two such names would even look alike.
+    if (decoder.hasError()) {
+        throw RecordFileIO::RecordError(str::LoadNameNotUtf8, fileName_, recordNumber_);
+    }
+    return text;
 }
 
 QByteArrayView RecordReader::Take(qsizetype size) {

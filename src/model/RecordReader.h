@@ -16,7 +16,8 @@ public:
 
     int16_t Int16();
     double Double();
-    // A 2-byte byte count and that many bytes in the local 8-bit encoding (UTF-8).
+    // A 2-byte byte count and that many bytes in the local 8-bit encoding (UTF-8). Throws
+    // TarvexError (str::LoadNameNotUtf8) for bytes that are no valid UTF-8.
     QString Text();
 
 private:

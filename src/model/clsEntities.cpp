@@ -28,7 +28,7 @@ EntityPtr clsEntities::Add(int16_t EntityType, bool HasChildren, EntityPtr ParEn
 }
 
 clsEntities clsEntities::Copy() const {
-    clsEntities copy;
+    clsEntities copy(Rule());
     for (const EntityPtr& e : members_) {
         copy.AddEnt(*e);
     }

@@ -11,10 +11,14 @@ inline const QString kDefaultEntsFile = QStringLiteral("TarvexEnts.typ");
 
 // An ordered collection of entities, keyed by name without regard to letter case: the tree itself
 // (root first) and every working set. Each member is an entity object of its own; Add and AddEnt
-// always create a new one. Failing operations throw TarvexError and change nothing.
+// always create a new one. Failing operations throw TarvexError and change nothing. A collection
+// made with KeyRule::Exact (the batch command's scanned tree, whose names are paths on a file
+// system that tells case apart) tells keys apart by letter case, and so do the sets that the
+// tree operations and the distribution run make from it.
 class clsEntities {
 public:
     clsEntities() = default;
+    explicit clsEntities(KeyRule rule) : members_(rule) {}
     clsEntities(clsEntities&&) noexcept = default;
     clsEntities& operator=(clsEntities&&) noexcept = default;
     clsEntities(const clsEntities&) = delete;
@@ -53,6 +57,7 @@ public:
     auto end() const { return members_.end(); }
 
     static QString FoldKey(const QString& key) { return KeyedList<clsEntity>::FoldKey(key); }
+    KeyRule Rule() const { return members_.Rule(); }
 
 private:
     KeyedList<clsEntity> members_;

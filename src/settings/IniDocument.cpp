@@ -1,12 +1,12 @@
 #include "settings/IniDocument.h"
 
-#include <QFile>
 #include <QSet>
 #include <QStringDecoder>
 
 #include <iterator>
 
 #include "base/AtomicFileWriter.h"
+#include "base/InputFile.h"
 
 namespace tarvex {
 
@@ -51,19 +51,17 @@ QString IniDocument::TrimBlanks(const QString& text) {
 
 IniDocument IniDocument::Load(const QString& path) {
     IniDocument doc;
-    QFile file(path);
-    if (!file.exists()) {
+    InputFile file(path);
+    if (file.GetStatus() == InputFile::Status::Missing) {
         return doc;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> read =
+        file.IsOpen() ? file.ReadAll(kMaxFileBytes) : std::nullopt;
+    if (!read) {
         doc.readable_ = false;
         return doc;
     }
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        doc.readable_ = false;
-        return doc;
-    }
+    const QByteArray& all = *read;
     qsizetype start = 0;
     while (start < all.size()) {
         const qsizetype lf = all.indexOf('\n', start);

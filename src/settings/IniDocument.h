@@ -23,9 +23,12 @@ public:
         QString value;  // the text behind the first "=", blanks trimmed, quotes kept
     };
 
-    // A missing file gives an empty document; a file that exists but cannot be read gives an
-    // empty document that IsReadable() reports, so that no write replaces it.
+    // A missing file gives an empty document; a file that exists but cannot be read, is no
+    // regular file (a FIFO would block, a device might never end) or is longer than
+    // kMaxFileBytes gives an empty document that IsReadable() reports, so that no write
+    // replaces it.
     static IniDocument Load(const QString& path);
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
     bool IsReadable() const { return readable_; }
 
     // The value of the first entry of the key in the section, or nothing when there is none.

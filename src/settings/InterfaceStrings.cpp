@@ -1,5 +1,7 @@
 #include "settings/InterfaceStrings.h"
 
+#include <exception>
+
 #include "base/DefaultStrings.h"
 #include "settings/CINIFile.h"
 #include "settings/ProgramDirectory.h"
@@ -10,13 +12,18 @@ InterfaceStrings::InterfaceStrings(QString lngFileName) : lngFileName_(std::move
 
 QString InterfaceStrings::StringFromIniFile(int SNum) const {
     if (!lngFileName_.isEmpty()) {
-        CINIFile ini;
-        ini.setFile(lngFileName_.contains(u'/') ? lngFileName_
-                                                : ProgramDirectory::FilePath(lngFileName_));
-        ini.setSection(QStringLiteral("Strings"));
-        QString value = ini.values(u'S' + QString::number(SNum));
-        if (!value.isEmpty()) {
-            return value;
+        // Error messages come through here too, often while memory is short: a lookup that
+        // fails for any reason gives the default rather than a second error.
+        try {
+            CINIFile ini;
+            ini.setFile(lngFileName_.contains(u'/') ? lngFileName_
+                                                    : ProgramDirectory::FilePath(lngFileName_));
+            ini.setSection(QStringLiteral("Strings"));
+            QString value = ini.values(u'S' + QString::number(SNum));
+            if (!value.isEmpty()) {
+                return value;
+            }
+        } catch (const std::exception&) {
         }
     }
     return DefaultStrings::Text(SNum);

@@ -26,7 +26,7 @@ public:
             out_ += '.';
             fractionDigits = ReadDigits(false);
         }
-        if (integerDigits + fractionDigits == 0) {
+        if (integerDigits + fractionDigits == 0 || misgrouped_) {
             return std::nullopt;
         }
         if (AcceptExponentMark()) {
@@ -83,9 +83,13 @@ private:
         return local >= 0 && local <= 9 ? local : -1;
     }
 
-    // Digits, with grouping separators allowed only between two digits of the integer part.
+    // Digits, with grouping separators allowed in the integer part only between groups of
+    // exactly three digits after a first group of one to three ("12,345", "1,000.5"): a comma
+    // that stands anywhere else is a decimal separator mistyped, not grouping ("1,5").
     int ReadDigits(bool allowGrouping) {
         int count = 0;
+        int run = 0;  // digits since the start or the last separator
+        bool grouped = false;
         const QString group = locale_.groupSeparator();
         while (true) {
             const int d = DigitAt(pos_);
@@ -93,14 +97,19 @@ private:
                 out_ += static_cast<char>('0' + d);
                 ++pos_;
                 ++count;
+                ++run;
                 continue;
             }
-            if (allowGrouping && count > 0 && !group.isEmpty() &&
+            if (allowGrouping && run > 0 && !group.isEmpty() &&
                 QStringView(text_).mid(pos_).startsWith(group) &&
                 DigitAt(pos_ + group.size()) >= 0) {
+                misgrouped_ = misgrouped_ || (grouped ? run != 3 : run > 3);
+                grouped = true;
+                run = 0;
                 pos_ += group.size();
                 continue;
             }
+            misgrouped_ = misgrouped_ || (grouped && run != 3);
             return count;
         }
     }
@@ -109,6 +118,7 @@ private:
     const QLocale& locale_;
     QChar localZero_;
     qsizetype pos_ = 0;
+    bool misgrouped_ = false;
     std::string out_;
 };
 

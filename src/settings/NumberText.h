@@ -13,7 +13,8 @@ namespace tarvex {
 class NumberText {
 public:
     // A text is numeric when it is one number as the locale writes it: blanks around, an optional
-    // sign, digits with the locale's grouping separators between them, the locale's decimal
+    // sign, digits whose integer part may be grouped by the locale's grouping separator in
+    // groups of exactly three (after a first group of one to three digits), the locale's decimal
     // separator and an optional exponent (E or e and a signed integer). Infinity, NaN,
     // hexadecimal and values beyond the range of a double are not numbers.
     static std::optional<double> Parse(const QString& text,

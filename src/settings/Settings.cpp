@@ -18,6 +18,22 @@ QString Settings::StartDir() {
     return ini_.values(QStringLiteral("StartDir"));
 }
 
+bool Settings::FollowLinks() {
+    ini_.setSection(QStringLiteral("Main"));
+    const QString value = ini_.values(QStringLiteral("FollowLinks"));
+    bool whole = false;
+    const qlonglong number = value.toLongLong(&whole);
+    if (whole) {
+        return number != 0;
+    }
+    for (const char* word : {"true", "yes", "on"}) {
+        if (value.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString Settings::ReadExpanded(const QString& section, const QString& key) {
     ini_.setSection(section);
     return ExpandPath(ini_.values(key), ProgramDirectory::Path());

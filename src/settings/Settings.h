@@ -7,7 +7,8 @@
 namespace tarvex {
 
 // The settings file "Tarvex.ini" next to the program, read at start-up and never written: the
-// language file, the two record files and the starting directory of the catalogue scan.
+// language file, the two record files, the starting directory of the catalogue scan and how it
+// sizes links.
 class Settings {
 public:
     // Opens the settings file of the program's directory and reads the three file names.
@@ -21,6 +22,10 @@ public:
 
     // "Main"/"StartDir" as written, without path expansion.
     QString StartDir();
+    // "Main"/"FollowLinks": whether the scan sizes a link to a file by its target rather than as
+    // the link itself. True for a non-zero whole number (the flags of the record files use -1)
+    // and for "true", "yes" or "on" in any letter case; false when missing or anything else.
+    bool FollowLinks();
 
     // Replaces the first "%tarvexpath%" (any case) and everything before it by the program's
     // directory; a value without the placeholder is returned unchanged.

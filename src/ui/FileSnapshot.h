@@ -14,11 +14,13 @@ public:
     explicit FileSnapshot(QString path);
 
     // Writes the old contents back, or removes the file if there was none. Best effort: a file
-    // that cannot be put back is left as it is.
+    // that cannot be put back is left as it is. A device or a FIFO was written into and is
+    // never removed: there is nothing to put back.
     void Restore() const;
 
 private:
     QString path_;
+    bool special_ = false;
     std::optional<QByteArray> contents_;
 };
 

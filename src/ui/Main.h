@@ -168,7 +168,7 @@ private:
         int type = -1, parent = -1;
     };
     void OfferCatalogueScan(Settings& settings);
-    void ScanCatalogue(const QString& startDir);
+    void ScanCatalogue(const QString& startDir, bool followLinks);
     // False once the user cancelled.
     bool AddScanEntries(const std::vector<ScanEntry>& entries, ScanProgress& progress);
     // Fills the element fields with the entry as a user would and runs Add on them.

@@ -46,19 +46,19 @@ void Main::OfferCatalogueScan(Settings& settings) {
         return;
     }
     if (dialogs_.Question(Text(str::ScanQuestion))) {
-        ScanCatalogue(startDir);
+        ScanCatalogue(startDir, settings.FollowLinks());
     }
 }
 
 // The sizes are not seen between two entries, so they are computed once, at the end. A cancelled
 // scan leaves nothing behind, in the tree, the parent list or the fields.
-void Main::ScanCatalogue(const QString& startDir) {
+void Main::ScanCatalogue(const QString& startDir, bool followLinks) {
     const ElementFields before = TakeElementFields();
     ScanOutcome outcome;
     bool cancelled = false;
     {
         ScanProgress progress(*this, strings_);
-        outcome = CatalogueScanner::Scan(startDir, {Text(str::Root)},
+        outcome = CatalogueScanner::Scan(startDir, {Text(str::Root)}, {.followLinks = followLinks},
                                          [&progress](int found) { return progress.Tick(found); });
         cancelled = outcome.cancelled || !AddScanEntries(outcome.entries, progress);
     }
@@ -95,7 +95,7 @@ void Main::AddScanEntry(const ScanEntry& entry) {
 }
 
 void Main::ReportLeftOut(const ScanOutcome& outcome) {
-    if (outcome.leftOut > 0) {
+    if (outcome.Faults() > 0) {
         dialogs_.Message(strings_.Message(outcome.LeftOutMessage()));
     }
 }

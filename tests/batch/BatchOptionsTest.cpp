@@ -48,9 +48,9 @@ TEST(BatchOptions, ReadsEveryOptionInBothSpellings) {
 TEST(BatchOptions, ReadsTheOptionsOfAScanInBothSpellings) {
     const QStringList spellings[] = {
         {"--scan", "photos", "--container", "A=dvd", "--save", "--lists", "/l", "--null",
-         "--format", "json", "--container", "B=1k"},
+         "--format", "json", "--container", "B=1k", "--follow-links"},
         {"--scan=photos", "--container=A=dvd", "--save", "--lists=/l", "--null", "--format=json",
-         "--container=B=1k"},
+         "--container=B=1k", "--follow-links"},
     };
     for (const QStringList& arguments : spellings) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
@@ -65,6 +65,27 @@ TEST(BatchOptions, ReadsTheOptionsOfAScanInBothSpellings) {
         EXPECT_EQ(o.listsDirectory, "/l");
         EXPECT_TRUE(o.nullSeparated);
         EXPECT_EQ(o.format, BatchOptions::Format::Json);
+        EXPECT_TRUE(o.followLinks);
+    }
+    EXPECT_FALSE(BatchOptions::Parse({"--scan", "photos"}).followLinks);
+}
+
+// Standard output itself, not whatever file it is redirected to: the report is written to it.
+TEST(BatchOptions, DashAndDevStdoutMeanStandardOutput) {
+    const struct {
+        QStringList arguments;
+        QString outputFile;
+    } cases[] = {
+        {{"--output", "/dev/stdout"}, ""},
+        {{"--output=/dev/stdout"}, ""},
+        {{"--output", "-"}, ""},
+        {{"--output=-"}, ""},
+        {{"--output", "./-"}, QDir::current().absoluteFilePath("-")},
+        {{"--output=/dev/stderr"}, "/dev/stderr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(BatchOptions::Parse(c.arguments).outputFile, c.outputFile);
     }
 }
 
@@ -88,7 +109,7 @@ TEST(BatchOptions, AContainerIsANameUpToTheLastEqualsSignAndACapacity) {
         {"x=4Ti", "x", 4398046511104.0},
         {"x=1,000", "x", 1000.0},
         {"x=1E3M", "x", 1e9},
-        {"x=-5", "x", -5.0},
+        {"x=-0", "x", 0.0},
         {"7=0", "7", 0.0},
     };
     for (const auto& c : cases) {
@@ -187,7 +208,15 @@ TEST(BatchOptions, WrongUsageNamesTheFault) {
         {{"--container", "A=1.2.3"}, str::BatchBadCapacity, {"1.2.3"}},
         {{"--container", "A=1e308T"}, str::BatchBadCapacity, {"1e308T"}},
         {{"--container", "A=-"}, str::BatchBadCapacity, {"-"}},
+        // In the C locale a comma groups thousands; it is no decimal separator.
+        {{"--container", "X=1,5"}, str::BatchBadCapacity, {"1,5"}},
+        {{"--container", "X=1,5k"}, str::BatchBadCapacity, {"1,5k"}},
+        {{"--container", "X=-100"}, str::BatchNegativeCapacity, {"-100"}},
+        {{"--container", "X=-1.5Gi"}, str::BatchNegativeCapacity, {"-1.5Gi"}},
+        {{"--container", "X=-1e-300"}, str::BatchNegativeCapacity, {"-1e-300"}},
         {{"--null"}, str::BatchNeedsOption, {"--null", "--lists"}},
+        {{"--follow-links"}, str::BatchNeedsOption, {"--follow-links", "--scan"}},
+        {{"--follow-links=yes", "--scan", "d"}, str::BatchUnknownOption, {"--follow-links"}},
         {{"--scan", "d", "--entities", "e.typ"},
          str::BatchNeedsSave,
          {"--scan", "--entities", "--save"}},
@@ -212,7 +241,7 @@ TEST(BatchOptions, HelpShowsEveryOptionWithAnExample) {
     EXPECT_TRUE(help.startsWith(BatchOptions::Usage()));
     for (const char* option :
          {"--containers", "--entities", "--language", "--method", "--format", "--output",
-          "--container", "--scan", "--save", "--lists", "--null"}) {
+          "--container", "--scan", "--follow-links", "--save", "--lists", "--null"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(help.contains(QStringLiteral("  %1 ").arg(option)));
         EXPECT_TRUE(help.contains(QStringLiteral("Example: %1 ").arg(option)));

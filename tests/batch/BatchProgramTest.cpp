@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QStringPrinter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QStringPrinter.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -44,6 +46,11 @@ const QStringList kContainers = {"--container", "Disc A=dvd", "--container", "Di
 const std::vector<double> kCapacities = {4700372992.0, 2147483648.0, 737280000.0, 1.5e9, 1500.0};
 const std::map<QString, QString> kFileNames = {
     {"Disc A", "Disc_A"}, {"Disc=B", "Disc_B"}, {"C", "C"}, {"Stick", "Stick"}, {"Tiny", "Tiny"}};
+
+// What standard error says of the one entry that the scan of photos leaves out.
+const QByteArray kCacheLeftOut =
+    "tarvex-batch: Entries on disk left out of the tree, so that no list and no total holds "
+    "them: 1.\ntarvex-batch: photos/.cache/: a hidden directory, not scanned\n";
 
 struct Placed {
     QString kind;
@@ -192,11 +199,13 @@ protected:
 
 TEST_F(ScanProgram, TheJsonHoldsTheResultOfTheTextReport) {
     const QStringList run = QStringList{"--scan", "photos"} + kContainers;
+    // The hidden photos/.cache/ is left out, so both runs end with the status of their own.
     const Outcome text = Run(run);
-    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    ASSERT_EQ(text.exitCode, 3) << text.err.toStdString();
     const Outcome json = Run(run + QStringList{"--format", "json", "--output", "r.json"});
-    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
-    EXPECT_TRUE(json.out.isEmpty() && json.err.isEmpty());
+    ASSERT_EQ(json.exitCode, 3) << json.err.toStdString();
+    EXPECT_TRUE(json.out.isEmpty());
+    EXPECT_EQ(json.err, kCacheLeftOut);
 
     const TextReport report = ParseText(text.out);
     const QJsonObject doc = ReadJson("r.json");
@@ -254,7 +263,7 @@ TEST_F(ScanProgram, TheListFilesNameWhatEachContainerReceived) {
             arguments << "--null";
         }
         const Outcome o = Run(arguments);
-        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        ASSERT_EQ(o.exitCode, 3) << o.err.toStdString();
         const char end = null ? '\0' : '\n';
         auto contents = [end](const std::vector<Placed>& entities) {
             QByteArray bytes;
@@ -265,7 +274,7 @@ TEST_F(ScanProgram, TheListFilesNameWhatEachContainerReceived) {
         };
 
         const QJsonObject doc = ReadJson("r.json");
-        QStringList expectedFiles = {"keep.me", "unsorted.txt"};
+        QStringList expectedFiles = {"empty.txt", "keep.me", "left-out.txt", "unsorted.txt"};
         int position = 0;
         for (const QJsonValue& v : doc["containers"].toArray()) {
             const QJsonObject c = v.toObject();
@@ -273,21 +282,29 @@ TEST_F(ScanProgram, TheListFilesNameWhatEachContainerReceived) {
                                      .arg(++position, 2, 10, QChar('0'))
                                      .arg(kFileNames.at(c["name"].toString()));
             SCOPED_TRACE(file.toStdString());
+            // Only photos/ itself holds what was left out, and it is too large for any of them.
+            for (const QJsonValue& e : c["entities"].toArray()) {
+                EXPECT_EQ(e["listed"].toString(), "whole") << e["name"].toString().toStdString();
+            }
             EXPECT_EQ(Read("lists/" + file), contents(Entities(c["entities"])));
             expectedFiles << file;
         }
-        // A group that fitted nowhere stands for its contents, which are unsorted too.
+        // A group that fitted nowhere stands for its contents, which are unsorted too; the empty
+        // photos/U/ only improved no container.
         const std::vector<Placed> unsorted = Entities(doc["unsorted"]);
         std::vector<Placed> outermost;
+        std::vector<Placed> empty;
         for (const Placed& p : unsorted) {
             if (std::none_of(unsorted.begin(), unsorted.end(), [&](const Placed& q) {
                     return q.name != p.name && Covers(q, p.name);
                 })) {
-                outermost.push_back(p);
+                (p.size == 0 ? empty : outermost).push_back(p);
             }
         }
-        EXPECT_LT(outermost.size(), unsorted.size());
+        EXPECT_LT(outermost.size() + empty.size(), unsorted.size());
         EXPECT_EQ(Read("lists/unsorted.txt"), contents(outermost));
+        EXPECT_EQ(Read("lists/empty.txt"), QByteArray("photos/U/") + end);
+        EXPECT_EQ(Read("lists/left-out.txt"), QByteArray("photos/.cache/") + end);
         expectedFiles.sort();
         EXPECT_EQ(
             QDir(Path("lists"))
@@ -333,7 +350,7 @@ TEST_F(ScanProgram, SaveWritesTheRecordFilesThatTheWindowLoads) {
         SCOPED_TRACE(c.what);
         const Outcome o = Run(
             QStringList{"--save", "--scan", Path("photos")} + kContainers + c.arguments, c.program);
-        ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+        ASSERT_EQ(o.exitCode, 3) << o.err.toStdString();
         EXPECT_TRUE(o.out.startsWith("Container \"Disc A (4700372992)\":"));
 
         clsContainers containers;
@@ -350,19 +367,32 @@ TEST_F(ScanProgram, SaveWritesTheRecordFilesThatTheWindowLoads) {
     }
 }
 
-TEST_F(ScanProgram, EntriesLeftOutOfTheTreeGetOneWarningLine) {
+// On Linux they are two files, and a backup needs both; the window's record files, which compare
+// names without regard to case, cannot hold them.
+TEST_F(ScanProgram, NamesThatDifferOnlyInCaseAreBothKeptButCannotBeSaved) {
     MakeFile("dup/Same.txt", 3);
     MakeFile("dup/same.txt", 4);
-    const Outcome o = Run({"--scan", "dup", "--container", "A=1k"});
-    EXPECT_EQ(o.exitCode, 0);
-    EXPECT_EQ(o.err,
-              "tarvex-batch: Entries left out of the tree, because they cannot be read or their "
-              "names differ from others only in letter case: 1. The first of them: "
-              "\"dup/same.txt\"\n");
-    EXPECT_TRUE(o.out.contains("1. Group \"dup/ (3)\"."));
+    const Outcome o = Run({"--scan", "dup", "--container", "A=1k", "--lists", "lists"});
+    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
+    EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
+    EXPECT_TRUE(o.out.contains("1. Group \"dup/ (7)\"."));
+    EXPECT_EQ(Read("lists/01-A.txt"), "dup/\n");
+
+    const QStringList before = Listing();
+    const Outcome saved = Run({"--scan", "dup", "--container", "A=1k", "--save", "--containers",
+                               "c.typ", "--entities", "e.typ", "--lists", "lists"});
+    EXPECT_EQ(saved.exitCode, 1);
+    EXPECT_EQ(saved.err,
+              "tarvex-batch: The names \"dup/Same.txt\" and \"dup/same.txt\" differ only in letter "
+              "case, and the record files tell names apart without regard to case, so --save "
+              "cannot store both. Nothing was written.\n");
+    EXPECT_TRUE(saved.out.isEmpty());
+    EXPECT_EQ(Listing(), before);
 }
 
 TEST_F(ScanProgram, BadInputGetsOneMessageAndWritesNothing) {
+    // Nothing below photos is left out, so that standard error holds the one message.
+    ASSERT_TRUE(QDir(Path("photos/.cache")).removeRecursively());
     MakeFile("odd/new\nline.txt", 10);
     MakeFile("odd/other.bin", 100);
     const QString longParent = "deep/" + QString(60, 'd') + "/";
@@ -418,10 +448,11 @@ TEST_F(ScanProgram, BadInputGetsOneMessageAndWritesNothing) {
          1,
          "The directory locked cannot be read: Permission denied.",
          true},
-        {"missing --lists directory",
-         {"--scan", "photos", "--container", "A=cd", "--lists", "nolists"},
+        {"--lists directory in a missing directory",
+         {"--scan", "photos", "--container", "A=cd", "--lists", "nolists/lists"},
          1,
-         "The list files cannot be written to " + Path("nolists") + ": No such file or directory."},
+         "The list files cannot be written to " + Path("nolists/lists") +
+             ": No such file or directory."},
         {"a file as --lists",
          {"--scan", "photos", "--container", "A=cd", "--lists", "photos/a.bin"},
          1,

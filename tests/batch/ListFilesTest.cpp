@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "support/QStringPrinter.h"
+
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "batch/ListFiles.h"
+#include "engine/TreeOperations.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {
@@ -46,6 +49,7 @@ protected:
                     .Element("Rest/r2", 5, "Rest/")
                     .Element("y.txt", 9)
                     .Build();
+        CalcTotalSizes(tree_, tree_);
         Place("Box", {"Docs/", QString::fromUtf8("Bücher/ä.txt")});
         Place("Empty", {});
         for (const char* name : {"Rest/", "Rest/r1", "Rest/r2", "y.txt"}) {
@@ -63,16 +67,24 @@ protected:
         result_.ResultTable.push_back(std::move(r));
     }
 
+    // Both groups complete, as a scan that left nothing out below them finds them.
+    ListForms Forms() const { return ListForms(tree_, {"Docs/", "Rest/"}); }
+
     clsEntities tree_;
     DistributionResult result_;
 };
 
 TEST_F(ListFilesBuild, ListsThePlacedNamesAndTheOutermostUnsortedOnes) {
+    const std::vector<LeftOutEntry> leftOut = {
+        {"Docs/.thumbs/", "Docs/.thumbs/", LeftOutReason::HiddenDirectory, {}},
+        {QString::fromUtf8("bad\uFFFD"), "bad\xff", LeftOutReason::NameNotUtf8, {}},
+    };
     for (const bool null : {false, true}) {
         SCOPED_TRACE(null);
         const char end = null ? '\0' : '\n';
-        const std::vector<FileSetWriter::File> files = ListFiles::Build(result_, null);
-        ASSERT_EQ(files.size(), 3u);
+        const std::vector<ListFiles::File> files =
+            ListFiles::Build(result_, Forms(), leftOut, null);
+        ASSERT_EQ(files.size(), 5u);
         EXPECT_EQ(files[0].name, "01-Box.txt");
         const QByteArray utf8 = QStringLiteral("Bücher/ä.txt").toUtf8();
         EXPECT_EQ(files[0].contents, QByteArray("Docs/") + end + utf8 + end);
@@ -80,6 +92,40 @@ TEST_F(ListFilesBuild, ListsThePlacedNamesAndTheOutermostUnsortedOnes) {
         EXPECT_EQ(files[1].contents, QByteArray());
         EXPECT_EQ(files[2].name, ListFiles::UnsortedFileName());
         EXPECT_EQ(files[2].contents, QByteArray("Rest/") + end + "y.txt" + end);
+        EXPECT_EQ(files[3].name, ListFiles::EmptyFileName());
+        EXPECT_EQ(files[3].contents, QByteArray());
+        // The names as the file system spells them, bytes that are no UTF-8 included.
+        EXPECT_EQ(files[4].name, ListFiles::LeftOutFileName());
+        EXPECT_EQ(files[4].contents, QByteArray("Docs/.thumbs/") + end + "bad\xff" + end);
+    }
+}
+
+// An unsorted entry that holds nothing did fit; it only improved no container.
+TEST_F(ListFilesBuild, WhatStaysUnsortedOnlyBecauseItHoldsNothingGoesToEmptyTxt) {
+    tree_.Add(kGroupType, false, tree_.Item(1), "Hollow/", 0, "Hollow/");
+    tree_.Add(kGroupType, false, tree_.Item("Rest/"), "Rest/none/", 0, "Rest/none/");
+    tree_.Add(kElementType, false, tree_.Item(1), "zero.txt", 0, "zero.txt");
+    for (const char* name : {"Hollow/", "Rest/none/", "zero.txt"}) {
+        result_.Unsorted.AddEnt(*tree_.Item(name));
+    }
+    const std::vector<ListFiles::File> files = ListFiles::Build(
+        result_, ListForms(tree_, {"Docs/", "Rest/", "Hollow/", "Rest/none/"}), {}, false);
+    ASSERT_EQ(files.size(), 5u);
+    EXPECT_EQ(files[2].contents, "Rest/\ny.txt\n");
+    EXPECT_EQ(files[3].contents, "Hollow/\nzero.txt\n");
+}
+
+TEST_F(ListFilesBuild, AListFileNameIsOneThatARunWrites) {
+    const std::pair<const char*, bool> cases[] = {
+        {"01-Disc.txt", true},     {"123-x y.txt", true},   {"00-.txt", true},
+        {"unsorted.txt", true},    {"empty.txt", true},     {"left-out.txt", true},
+        {"1-Disc.txt", false},     {"01-Disc.txt~", false}, {"01-Disc.TXT", false},
+        {"Unsorted.txt", false},   {"notes.txt", false},    {"01Disc.txt", false},
+        {".tarvex-abc123", false}, {"keep.me", false},
+    };
+    for (const auto& [name, listed] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ListFiles::IsListFileName(name), listed);
     }
 }
 
@@ -101,7 +147,7 @@ TEST_F(ListFilesBuild, RefusesANameThatItsSeparatorWouldSplit) {
         tree_.Add(kElementType, false, tree_.Item(1), name, 1, name);
         result_.ResultTable[1].CntnrEnts.AddEnt(*tree_.Item(name));
         try {
-            ListFiles::Build(result_, c.null);
+            ListFiles::Build(result_, Forms(), {}, c.null);
             ADD_FAILURE() << "accepted";
         } catch (const TarvexError& e) {
             EXPECT_EQ(e.StringNumber(), c.number);
@@ -113,7 +159,73 @@ TEST_F(ListFilesBuild, RefusesANameThatItsSeparatorWouldSplit) {
     const QString withBreak = "a\nb";
     tree_.Add(kElementType, false, tree_.Item(1), withBreak, 1, withBreak);
     result_.ResultTable[1].CntnrEnts.AddEnt(*tree_.Item(withBreak));
-    EXPECT_EQ(ListFiles::Build(result_, true)[1].contents, QByteArray("a\nb", 4));
+    EXPECT_EQ(ListFiles::Build(result_, Forms(), {}, true)[1].contents, QByteArray("a\nb", 4));
+    const std::vector<LeftOutEntry> brokenLine = {{"a\nb", "a\nb", LeftOutReason::SpecialFile, {}}};
+    try {
+        ListFiles::Build(result_, Forms(), brokenLine, false);
+        ADD_FAILURE() << "a left-out name with a line break accepted";
+    } catch (const TarvexError& e) {
+        EXPECT_EQ(e.StringNumber(), str::BatchNameHasLineBreak);
+    }
+}
+
+// photos/ holds its counted files, the complete Trip/, an empty folder, a folder whose only
+// entry was left out, and deep/ with a left-out entry further down.
+TEST(ListForms, AGroupIsListedWholeOnlyWhenEverythingBelowItWasCounted) {
+    const clsEntities tree = test::TreeBuilder("Root", KeyRule::Exact)
+                                 .Group("photos/")
+                                 .Element("photos/a.jpg", 1, "photos/")
+                                 .Element("photos/trip.jpg", 3, "photos/")
+                                 .Group("photos/Trip/", "photos/")
+                                 .Element("photos/Trip/B.jpg", 3, "photos/Trip/")
+                                 .Group("photos/empty/", "photos/")
+                                 .Group("photos/hollow/", "photos/")
+                                 .Group("photos/deep/", "photos/")
+                                 .Element("photos/deep/x", 1, "photos/deep/")
+                                 .Group("photos/deep/sub/", "photos/deep/")
+                                 .Element("photos/deep/sub/y", 1, "photos/deep/sub/")
+                                 .Element("photos/deep/sub/Y", 1, "photos/deep/sub/")
+                                 .Build();
+    const ListForms scanned(tree, {"photos/Trip/", "photos/empty/"});
+    const ListForms recorded(tree);
+    const struct {
+        const char* entity;
+        ListForms::Form scannedForm;
+        QStringList scannedLines;
+        ListForms::Form recordedForm;
+        QStringList recordedLines;
+    } cases[] = {
+        {"photos/",
+         ListForms::Form::Contents,
+         {"photos/a.jpg", "photos/trip.jpg", "photos/Trip/", "photos/empty/", "photos/deep/x",
+          "photos/deep/sub/y", "photos/deep/sub/Y"},
+         ListForms::Form::Contents,
+         {"photos/a.jpg", "photos/trip.jpg", "photos/Trip/B.jpg", "photos/empty/", "photos/hollow/",
+          "photos/deep/x", "photos/deep/sub/y", "photos/deep/sub/Y"}},
+        {"photos/Trip/",
+         ListForms::Form::Whole,
+         {"photos/Trip/"},
+         ListForms::Form::Contents,
+         {"photos/Trip/B.jpg"}},
+        {"photos/hollow/",
+         ListForms::Form::Contents,
+         {},
+         ListForms::Form::Whole,
+         {"photos/hollow/"}},
+        {"photos/a.jpg",
+         ListForms::Form::Whole,
+         {"photos/a.jpg"},
+         ListForms::Form::Whole,
+         {"photos/a.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entity);
+        const clsEntity& e = *tree.Item(c.entity);
+        EXPECT_EQ(scanned.FormOf(e), c.scannedForm);
+        EXPECT_EQ(scanned.Lines(e), c.scannedLines);
+        EXPECT_EQ(recorded.FormOf(e), c.recordedForm);
+        EXPECT_EQ(recorded.Lines(e), c.recordedLines);
+    }
 }
 
 }  // namespace

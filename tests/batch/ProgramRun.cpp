@@ -7,13 +7,23 @@
 namespace tarvex::test {
 
 ProgramOutcome RunProgram(const QStringList& arguments, const QString& workingDirectory,
-                          const QString& program) {
+                          const QString& program, const RunSettings& settings) {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
+    if (settings.childSetup) {
+        process.setChildProcessModifier(settings.childSetup);
+    }
     process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    const bool finished = process.waitForFinished(settings.timeoutMs);
+    EXPECT_TRUE(finished) << "still running after " << settings.timeoutMs << " ms";
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    } else {
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    }
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError(),
+            finished};
 }
 
 }  // namespace tarvex::test

@@ -15,14 +15,16 @@ mkfifo D/pipe
 ln -s S D/link-to-S
 printf '[Main]\nStartDir=D/\n' >Tarvex.ini
 
-# Name, size, type (0 root, 1 element, 2 group), has children, parent field; in scan order.
+# Name, size, type (0 root, 1 element, 2 group), has children, parent field; in scan order. The
+# link is an entry of its own, sized by its own length (the one byte of "S"), as rsync -a stores it.
 python3 - expected.typ <<'PY'
 import struct, sys
 records = [
     ("Root", 0, 0, True, "0"),
-    ("D/", 17, 2, True, "Root"),
+    ("D/", 18, 2, True, "Root"),
     ("D/.hidden", 2, 1, False, "D/"),
     ("D/a.txt", 10, 1, False, "D/"),
+    ("D/link-to-S", 1, 1, False, "D/"),
     ("D/S/", 5, 2, True, "D/"),
     ("D/T/", 0, 2, False, "D/"),
     ("D/S/b.txt", 5, 1, False, "D/S/"),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/QStringPrinter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,7 +49,60 @@ protected:
         return rows;
     }
 
-    ScanOutcome Scan() const { return CatalogueScanner::Scan(tmp_.path(), {u"Root"_qs}); }
+    QString Rel(QString s) const {
+        const QString base = tmp_.path() + u'/';
+        return s.startsWith(base) ? u"D/"_qs + s.mid(base.size()) : s;
+    }
+
+    // "name|reason" per entry left out.
+    QStringList LeftOut(const ScanOutcome& outcome) const {
+        QStringList rows;
+        for (const LeftOutEntry& e : outcome.leftOut) {
+            rows << Rel(e.name) + u'|' + Reason(e.reason);
+        }
+        return rows;
+    }
+
+    static QString Reason(LeftOutReason reason) {
+        switch (reason) {
+            case LeftOutReason::HiddenDirectory:
+                return u"hidden"_qs;
+            case LeftOutReason::SpecialFile:
+                return u"special"_qs;
+            case LeftOutReason::DirectoryLink:
+                return u"dirlink"_qs;
+            case LeftOutReason::BrokenLink:
+                return u"broken"_qs;
+            case LeftOutReason::Unreadable:
+                return u"unreadable"_qs;
+            case LeftOutReason::ListingIncomplete:
+                return u"incomplete"_qs;
+            case LeftOutReason::NameNotUtf8:
+                return u"name"_qs;
+            case LeftOutReason::CaseTwin:
+                return u"case"_qs;
+        }
+        return {};
+    }
+
+    // The groups that are not complete.
+    QStringList Incomplete(const ScanOutcome& outcome) const {
+        QStringList names;
+        for (const ScanEntry& e : outcome.entries) {
+            if (e.isGroup && !e.complete) {
+                names << Rel(e.name);
+            }
+        }
+        return names;
+    }
+
+    ScanOutcome Scan(const ScanOptions& options = {}) const {
+        return CatalogueScanner::Scan(tmp_.path(), {u"Root"_qs}, options);
+    }
+
+    void Link(const QString& target, const QString& relative) const {
+        ASSERT_EQ(symlink(target.toUtf8().constData(), Path(relative).toUtf8().constData()), 0);
+    }
 
     QTemporaryDir tmp_;
 };
@@ -83,28 +138,92 @@ TEST_F(CatalogueScannerTest, AllFilesOfALevelComeBeforeItsFirstSubdirectory) {
                                 }));
 }
 
-TEST_F(CatalogueScannerTest, KeepsHiddenFilesAndLeavesOutWhatIsNotAFileOrADirectory) {
+// rsync -a, tar and genisoimage -r store a link as a link, whatever it leads to; followed, only a
+// link to a file has a size of its own.
+TEST_F(CatalogueScannerTest, KeepsHiddenFilesAndLinksAndLeavesOutTheRestWithItsReason) {
     File(u".hidden"_qs, 7);
     File(u".secret/inside"_qs, 1);
     File(u"target/t"_qs, 2);
-    ASSERT_EQ(
-        symlink(Path(u"target"_qs).toUtf8().constData(), Path(u"dirlink"_qs).toUtf8().constData()),
-        0);
-    ASSERT_EQ(symlink(Path(u".hidden"_qs).toUtf8().constData(),
-                      Path(u"filelink"_qs).toUtf8().constData()),
-              0);
-    ASSERT_EQ(symlink("/nonexistent/x", Path(u"broken"_qs).toUtf8().constData()), 0);
+    Link(Path(u"target"_qs), u"dirlink"_qs);
+    Link(Path(u".hidden"_qs), u"filelink"_qs);
+    Link(u"/nonexistent/x"_qs, u"broken"_qs);
     ASSERT_EQ(mkfifo(Path(u"fifo"_qs).toUtf8().constData(), 0600), 0);
-    ASSERT_EQ(symlink("loop", Path(u"loop"_qs).toUtf8().constData()), 0);
+    Link(u"loop"_qs, u"loop"_qs);
+    const QString linkLength = QString::number(Path(u"target"_qs).toUtf8().size());
+    const QString fileLinkLength = QString::number(Path(u".hidden"_qs).toUtf8().size());
+    {
+        SCOPED_TRACE("links as links");
+        const ScanOutcome outcome = Scan();
+        EXPECT_EQ(Describe(outcome), QStringList({
+                                         u"D/|g|0|-"_qs,
+                                         u"D/.hidden|e|7|D/"_qs,
+                                         u"D/broken|e|14|D/"_qs,
+                                         u"D/dirlink|e|"_qs + linkLength + u"|D/"_qs,
+                                         u"D/filelink|e|"_qs + fileLinkLength + u"|D/"_qs,
+                                         u"D/loop|e|4|D/"_qs,
+                                         u"D/target/|g|0|D/"_qs,
+                                         u"D/target/t|e|2|D/target/"_qs,
+                                     }));
+        EXPECT_EQ(LeftOut(outcome), QStringList({u"D/.secret/|hidden"_qs, u"D/fifo|special"_qs}));
+        EXPECT_EQ(outcome.Faults(), 0);
+        EXPECT_EQ(Incomplete(outcome), QStringList({u"D/"_qs}));
+        EXPECT_TRUE(outcome.linksOutside.empty());
+    }
+    {
+        SCOPED_TRACE("links followed");
+        const ScanOutcome outcome = Scan({.followLinks = true});
+        EXPECT_EQ(Describe(outcome), QStringList({
+                                         u"D/|g|0|-"_qs,
+                                         u"D/.hidden|e|7|D/"_qs,
+                                         u"D/filelink|e|7|D/"_qs,
+                                         u"D/target/|g|0|D/"_qs,
+                                         u"D/target/t|e|2|D/target/"_qs,
+                                     }));
+        EXPECT_EQ(LeftOut(outcome), QStringList({
+                                        u"D/.secret/|hidden"_qs,
+                                        u"D/broken|broken"_qs,
+                                        u"D/dirlink|dirlink"_qs,
+                                        u"D/fifo|special"_qs,
+                                        u"D/loop|broken"_qs,
+                                    }));
+        EXPECT_EQ(outcome.Faults(), 0);
+        EXPECT_EQ(Incomplete(outcome), QStringList({u"D/"_qs}));
+    }
+}
+
+// A directory is complete when nothing below it, however deep, was left out.
+TEST_F(CatalogueScannerTest, WhatIsLeftOutMakesEveryDirectoryAboveItIncomplete) {
+    File(u"A/B/C/.git/config"_qs, 1);
+    File(u"A/B/C/c.txt"_qs, 1);
+    File(u"A/B2/b.txt"_qs, 1);
+    File(u"E/e.txt"_qs, 1);
+    Dir(u"E/empty"_qs);
     const ScanOutcome outcome = Scan();
-    EXPECT_EQ(Describe(outcome), QStringList({
-                                     u"D/|g|0|-"_qs,
-                                     u"D/.hidden|e|7|D/"_qs,
-                                     u"D/filelink|e|7|D/"_qs,
-                                     u"D/target/|g|0|D/"_qs,
-                                     u"D/target/t|e|2|D/target/"_qs,
-                                 }));
-    EXPECT_EQ(outcome.leftOut, 0);
+    EXPECT_EQ(LeftOut(outcome), QStringList({u"D/A/B/C/.git/|hidden"_qs}));
+    EXPECT_EQ(Incomplete(outcome),
+              QStringList({u"D/"_qs, u"D/A/"_qs, u"D/A/B/"_qs, u"D/A/B/C/"_qs}));
+    ASSERT_EQ(outcome.leftOut.size(), 1u);
+    EXPECT_EQ(outcome.leftOut[0].path, QFile::encodeName(Path(u"A/B/C/.git/"_qs)));
+}
+
+TEST_F(CatalogueScannerTest, FollowedLinksWhoseTargetsLieOutsideAreNamed) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QFile outside(elsewhere.filePath(u"far.bin"_qs));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write(QByteArray(9, 'x'));
+    outside.close();
+    File(u"near.bin"_qs, 3);
+    Link(elsewhere.filePath(u"far.bin"_qs), u"far"_qs);
+    Link(Path(u"near.bin"_qs), u"near"_qs);
+    const ScanOutcome followed = Scan({.followLinks = true});
+    EXPECT_EQ(Describe(followed), QStringList({u"D/|g|0|-"_qs, u"D/far|e|9|D/"_qs,
+                                               u"D/near|e|3|D/"_qs, u"D/near.bin|e|3|D/"_qs}));
+    ASSERT_EQ(followed.linksOutside.size(), 1u);
+    EXPECT_EQ(Rel(followed.linksOutside[0].name), u"D/far"_qs);
+    EXPECT_EQ(followed.linksOutside[0].target,
+              QFileInfo(elsewhere.filePath(u"far.bin"_qs)).canonicalFilePath());
+    EXPECT_TRUE(Scan().linksOutside.empty());
 }
 
 TEST_F(CatalogueScannerTest, LeavesOutNamesThatDifferOnlyInCase) {
@@ -119,8 +238,29 @@ TEST_F(CatalogueScannerTest, LeavesOutNamesThatDifferOnlyInCase) {
                                      u"D/Sub/|g|0|D/"_qs,
                                      u"D/Sub/x|e|3|D/Sub/"_qs,
                                  }));
-    EXPECT_EQ(outcome.leftOut, 2);
-    EXPECT_EQ(outcome.leftOutExamples, QStringList({Path(u"a.txt"_qs), Path(u"sub/"_qs)}));
+    EXPECT_EQ(LeftOut(outcome), QStringList({u"D/a.txt|case"_qs, u"D/sub/|case"_qs}));
+    EXPECT_EQ(outcome.Faults(), 2);
+    EXPECT_EQ(Incomplete(outcome), QStringList({u"D/"_qs}));
+}
+
+// On Linux those are different files; a tree that tells names apart by case keeps them all.
+TEST_F(CatalogueScannerTest, KeepsNamesThatDifferOnlyInCaseWhenTheyAreComparedExactly) {
+    File(u"a.txt"_qs, 1);
+    File(u"A.TXT"_qs, 2);
+    File(u"Sub/x"_qs, 3);
+    File(u"sub/y"_qs, 4);
+    const ScanOutcome outcome = Scan({.exactNames = true});
+    EXPECT_EQ(Describe(outcome), QStringList({
+                                     u"D/|g|0|-"_qs,
+                                     u"D/A.TXT|e|2|D/"_qs,
+                                     u"D/a.txt|e|1|D/"_qs,
+                                     u"D/Sub/|g|0|D/"_qs,
+                                     u"D/sub/|g|0|D/"_qs,
+                                     u"D/Sub/x|e|3|D/Sub/"_qs,
+                                     u"D/sub/y|e|4|D/sub/"_qs,
+                                 }));
+    EXPECT_TRUE(outcome.leftOut.empty());
+    EXPECT_TRUE(Incomplete(outcome).isEmpty());
 }
 
 TEST_F(CatalogueScannerTest, EmptyStartDirectoryGivesOneGroupAndATrailingSlashIsAdded) {
@@ -140,7 +280,7 @@ TEST_F(CatalogueScannerTest, ProgressCountsWhatWasFoundAndFalseCancels) {
         File(QStringLiteral("f%1").arg(i), 1);
     }
     std::vector<int> counts;
-    const ScanOutcome whole = CatalogueScanner::Scan(tmp_.path(), {}, [&](int found) {
+    const ScanOutcome whole = CatalogueScanner::Scan(tmp_.path(), {}, {}, [&](int found) {
         counts.push_back(found);
         return true;
     });
@@ -153,7 +293,7 @@ TEST_F(CatalogueScannerTest, ProgressCountsWhatWasFoundAndFalseCancels) {
     EXPECT_LE(counts.back(), 601);
 
     int calls = 0;
-    const ScanOutcome cancelled = CatalogueScanner::Scan(tmp_.path(), {}, [&](int) {
+    const ScanOutcome cancelled = CatalogueScanner::Scan(tmp_.path(), {}, {}, [&](int) {
         ++calls;
         return false;
     });
@@ -172,9 +312,11 @@ TEST_F(CatalogueScannerTest, LeavesOutNamesTheEncodingCannotCarry) {
     // The temporary directory's own clean-up cannot reach a name it cannot decode.
     unlink(bad.constData());
     EXPECT_EQ(Describe(outcome), QStringList({u"D/|g|0|-"_qs, u"D/good|e|1|D/"_qs}));
-    EXPECT_EQ(outcome.leftOut, 1);
-    ASSERT_EQ(outcome.leftOutExamples.size(), 1);
-    EXPECT_TRUE(outcome.leftOutExamples[0].startsWith(Path(u"bad"_qs)));
+    ASSERT_EQ(outcome.leftOut.size(), 1u);
+    EXPECT_TRUE(outcome.leftOut[0].name.startsWith(Path(u"bad"_qs)));
+    EXPECT_EQ(outcome.leftOut[0].path, bad);
+    EXPECT_EQ(outcome.leftOut[0].reason, LeftOutReason::NameNotUtf8);
+    EXPECT_EQ(Incomplete(outcome), QStringList({u"D/"_qs}));
 }
 
 // A start directory named like the root leaves nothing to hang the entries on.
@@ -183,8 +325,7 @@ TEST_F(CatalogueScannerTest, AStartDirectoryNamedLikeATakenNameGivesNothing) {
     const QString start = tmp_.path() + u'/';
     const ScanOutcome outcome = CatalogueScanner::Scan(start, {start.toUpper()});
     EXPECT_TRUE(outcome.entries.empty());
-    EXPECT_EQ(outcome.leftOut, 1);
-    EXPECT_EQ(outcome.leftOutExamples, QStringList({start}));
+    EXPECT_EQ(LeftOut(outcome), QStringList({u"D/|case"_qs}));
 }
 
 TEST_F(CatalogueScannerTest, ALevelWhoseOnlySubdirectoryIsLeftOutEndsTheScan) {
@@ -216,9 +357,10 @@ TEST_F(CatalogueScannerTest, LeavesOutWhatCannotBeReadAndKeepsTheRest) {
                                      u"D/open/|g|0|D/"_qs,
                                      u"D/open/z|e|4|D/open/"_qs,
                                  }));
-    EXPECT_EQ(outcome.leftOut, 2);
-    EXPECT_EQ(outcome.leftOutExamples,
-              QStringList({Path(u"closed/"_qs), Path(u"listonly/hidden_length"_qs)}));
+    EXPECT_EQ(LeftOut(outcome),
+              QStringList({u"D/closed/|unreadable"_qs, u"D/listonly/hidden_length|unreadable"_qs}));
+    EXPECT_EQ(outcome.Faults(), 2);
+    EXPECT_EQ(Incomplete(outcome), QStringList({u"D/"_qs, u"D/listonly/"_qs}));
 }
 
 }  // namespace

@@ -7,10 +7,15 @@
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "engine/CatalogueScanner.h"
+#include "engine/DistributionRun.h"
 #include "engine/ScanTree.h"
+#include "support/NamesAndErrors.h"
 
 namespace tarvex {
 namespace {
+
+using test::ErrorNumber;
+using test::Names;
 
 // One entity as "name|type|children|size|parent", "-" for no parent.
 QStringList Describe(const clsEntities& ents, const QString& base = {}) {
@@ -61,6 +66,33 @@ TEST(ScanTree, BuildsTheWorkedExampleFromADirectory) {
     QStringList expected = kWorkedExample;
     expected.replaceInStrings(u"Root"_qs, u"Wurzel"_qs);
     EXPECT_EQ(Describe(ScanTree::Build(outcome, u"Wurzel"_qs), tmp.path() + u'/'), expected);
+}
+
+// Two files whose names differ only in letter case stay two entities of an exact tree, through
+// the distribution run too: each container may receive either, or both.
+TEST(ScanTree, AnExactTreeKeepsNamesThatDifferOnlyInCaseThroughTheRun) {
+    ScanOutcome outcome;
+    outcome.entries = {
+        {u"D/"_qs, true, 0, {}},
+        {u"D/Index.html"_qs, false, 10, u"D/"_qs},
+        {u"D/index.html"_qs, false, 20, u"D/"_qs},
+        {u"D/big"_qs, false, 1000, u"D/"_qs},
+    };
+    const clsEntities tree = ScanTree::Build(outcome, u"Root"_qs, KeyRule::Exact);
+    EXPECT_EQ(Describe(tree),
+              QStringList({u"Root|0|y|0|-"_qs, u"D/|2|y|1030|Root"_qs, u"D/Index.html|1|n|10|D/"_qs,
+                           u"D/index.html|1|n|20|D/"_qs, u"D/big|1|n|1000|D/"_qs}));
+    EXPECT_EQ(ErrorNumber([&] { ScanTree::Build(outcome, u"Root"_qs); }), str::DuplicateKey);
+    clsContainers boxes;
+    boxes.Add(u"Box"_qs, 30);
+    boxes.Add(u"Small"_qs, 15);
+    const std::optional<DistributionResult> result =
+        DistributionRun::Run(boxes, tree, 1, u"Root"_qs);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(Names(result->ResultTable[0].CntnrEnts),
+              QStringList({u"D/Index.html"_qs, u"D/index.html"_qs}));
+    EXPECT_TRUE(result->ResultTable[1].CntnrEnts.IsEmpty());
+    EXPECT_EQ(Names(result->Unsorted), QStringList({u"D/big"_qs}));
 }
 
 TEST(ScanTree, AnEmptyOutcomeGivesTheRootAlone) {

@@ -11,6 +11,7 @@
 #include "base/StringNumbers.h"
 #include "model/clsContainers.h"
 #include "settings/ProgramDirectory.h"
+#include "support/BlockingCall.h"
 #include "support/RecordFileTest.h"
 
 namespace tarvex {
@@ -106,6 +107,15 @@ TEST_F(ContainerRecordFileTest, BadFileFailsAndKeepsTheContainers) {
          Record("00 00 00 00 00 00 F0 FF, 01 00, 41"),
          str::LoadCapacityNotFinite,
          {"1"}},
+        // Saving such a name again would store replacement characters in its place.
+        {"name not UTF-8",
+         one + Record("00 00 00 00 00 00 F0 3F, 03 00, 41 FF 42"),
+         str::LoadNameNotUtf8,
+         {"2"}},
+        {"name cut inside a character",
+         Record("00 00 00 00 00 00 F0 3F, 02 00, 41 C3"),
+         str::LoadNameNotUtf8,
+         {"1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,16 +129,30 @@ TEST_F(ContainerRecordFileTest, BadFileFailsAndKeepsTheContainers) {
     }
 }
 
+// A FIFO would block the load for ever and /dev/zero would fill the memory: what is no regular
+// file is not read at all.
 TEST_F(ContainerRecordFileTest, UnreadableFileFailsAndKeepsTheContainers) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
-    for (const QString& path : {PathOf("folder"), PathOf("missing/cntnrs.typ")}) {
-        SCOPED_TRACE(path.toStdString());
+    ASSERT_TRUE(test::MakeFifo(PathOf("fifo.typ")));
+    const struct {
+        QString path;
+        int number;
+    } cases[] = {
+        {PathOf("folder"), str::LoadNotRegular},
+        {PathOf("fifo.typ"), str::LoadNotRegular},
+        {"/dev/zero", str::LoadNotRegular},
+        {PathOf("missing/cntnrs.typ"), str::LoadOpenFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         clsContainers list = ListOf({{"kept", 2.0}});
-        const auto error = ErrorOf([&] { list.LoadFromFile(path); });
+        std::optional<TarvexError> error;
+        EXPECT_TRUE(test::EndsWithoutAWriter(
+            PathOf("fifo.typ"), [&] { error = ErrorOf([&] { list.LoadFromFile(c.path); }); }));
         ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->StringNumber(), str::LoadOpenFailed);
-        ASSERT_EQ(error->Args().size(), 2);
-        EXPECT_EQ(error->Args()[0], path);
+        EXPECT_EQ(error->StringNumber(), c.number);
+        ASSERT_EQ(error->Args().size(), c.number == str::LoadOpenFailed ? 2 : 1);
+        EXPECT_EQ(error->Args()[0], c.path);
         EXPECT_EQ(Contents(list), Containers({{"kept", 2.0}}));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 
 #include <cmath>
 #include <limits>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "base/StringNumbers.h"
+#include "model/EntityRecordFile.h"
 #include "model/clsEntities.h"
 #include "settings/ProgramDirectory.h"
+#include "support/BlockingCall.h"
 #include "support/RecordFileTest.h"
 #include "support/TreeBuilder.h"
 
@@ -256,6 +259,22 @@ TEST_F(EntityRecordFileTest, BadFileFailsAndKeepsTheMembers) {
          str::LoadSizeNotFinite,
          {"2"}},
         {"infinite size", Entity("Root", "0", -inf), str::LoadSizeNotFinite, {"1"}},
+        // Names that are no valid UTF-8 would come back as replacement characters, be saved so
+        // and collide with one another.
+        {"name not UTF-8",
+         Entity("Root", "0") + Record("03 00, 61 FF 62, 00 00 00 00 00 00 00 00, 01 00, 00 00, "
+                                      "04 00, 52 6F 6F 74"),
+         str::LoadNameNotUtf8,
+         {"2"}},
+        {"parent field not UTF-8",
+         Entity("Root", "0") + Record("01 00, 61, 00 00 00 00 00 00 00 00, 01 00, 00 00, "
+                                      "02 00, C0 80"),
+         str::LoadNameNotUtf8,
+         {"2"}},
+        {"root name not UTF-8",
+         Record("02 00, 52 FE, 00 00 00 00 00 00 00 00, 00 00, 00 00, 01 00, 30"),
+         str::LoadNameNotUtf8,
+         {"1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,17 +291,71 @@ TEST_F(EntityRecordFileTest, BadFileFailsAndKeepsTheMembers) {
 
 TEST_F(EntityRecordFileTest, FileThatCannotBeOpenedOrCreatedFailsAndKeepsTheMembers) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
-    for (const QString& path : {PathOf("folder"), PathOf("missing/ents.typ")}) {
-        SCOPED_TRACE(path.toStdString());
+    ASSERT_TRUE(test::MakeFifo(PathOf("fifo.typ")));
+    const struct {
+        QString path;
+        int number;
+    } cases[] = {
+        {PathOf("folder"), str::LoadNotRegular},
+        {PathOf("fifo.typ"), str::LoadNotRegular},
+        {"/dev/zero", str::LoadNotRegular},
+        {PathOf("missing/ents.typ"), str::LoadOpenFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         clsEntities ents = TreeBuilder().Element("kept", 1.0).Build();
-        const auto error = ErrorOf([&] { ents.LoadFromFile("Root", path); });
+        std::optional<TarvexError> error;
+        EXPECT_TRUE(test::EndsWithoutAWriter(PathOf("fifo.typ"), [&] {
+            error = ErrorOf([&] { ents.LoadFromFile("Root", c.path); });
+        }));
         ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->StringNumber(), str::LoadOpenFailed);
-        ASSERT_EQ(error->Args().size(), 2);
-        EXPECT_EQ(error->Args()[0], path);
-        EXPECT_FALSE(error->Args()[1].isEmpty());
+        EXPECT_EQ(error->StringNumber(), c.number);
+        ASSERT_EQ(error->Args().size(), c.number == str::LoadOpenFailed ? 2 : 1);
+        EXPECT_EQ(error->Args()[0], c.path);
+        EXPECT_FALSE(error->Args().back().isEmpty());
         EXPECT_EQ(Parents(ents), QStringList({"Root>-", "kept>Root"}));
     }
+}
+
+// Bytes this process has read from files so far, as the kernel counts them.
+qint64 BytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:")) {
+            return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// The records after the first empty name are never read: a file of a gibibyte whose third record
+// ends the list costs what three records cost.
+TEST_F(EntityRecordFileTest, LoadingReadsRecordByRecordAndNothingAfterTheEnd) {
+    const QString path =
+        WriteFile("long.typ", Entity("Root", "0") + Entity("a", "Root", 1.0, kElementType) +
+                                  Record("00 00") + Record("05 00, 74 61 69 6C 21"));
+    QFile file(path);
+    ASSERT_TRUE(file.resize(qint64{1} << 30));
+    const qint64 before = BytesRead();
+    ASSERT_GE(before, 0);
+    clsEntities ents;
+    ents.LoadFromFile("Root", path);
+    const qint64 read = BytesRead() - before;
+    EXPECT_EQ(Parents(ents), QStringList({"Root>-", "a>Root"}));
+    EXPECT_LT(read, 64 * 1024) << read;
+}
+
+TEST_F(EntityRecordFileTest, AMissingFileCanBeRefusedInsteadOfCreated) {
+    const QString path = PathOf("nothere.typ");
+    const auto error =
+        ErrorOf([&] { EntityRecordFile::Load(path, "Root", MissingRecordFile::Refuse); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->StringNumber(), str::LoadOpenFailed);
+    EXPECT_EQ(error->Args(), QStringList({path, "No such file or directory"}));
+    EXPECT_TRUE(Entries().isEmpty());
 }
 
 TEST_F(EntityRecordFileTest, UnstorableEntryRefusesTheSaveAndLeavesTheOldFile) {

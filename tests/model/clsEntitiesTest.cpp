@@ -62,6 +62,26 @@ TEST(clsEntities, DuplicateKeyFailsAndChangesNothing) {
     EXPECT_EQ(ents.Item("FILE.txt")->EntityName(), "File.txt");
 }
 
+// A tree of files on Linux: Index.html and index.html are two files and two keys.
+TEST(clsEntities, ExactKeysTellLetterCaseApartAndCopiesKeepTheRule) {
+    clsEntities ents(KeyRule::Exact);
+    ents.Add(kElementType, false, nullptr, "Index.html", 1.0, "Index.html");
+    ents.Add(kElementType, false, nullptr, "index.html", 2.0, "index.html");
+    EXPECT_EQ(ents.Count(), 2);
+    EXPECT_EQ(ents.Item("index.html")->EntitySize(), 2.0);
+    EXPECT_EQ(ents.Find("INDEX.html"), nullptr);
+    EXPECT_EQ(ErrorNumber([&] { ents.Item("INDEX.HTML"); }), str::MissingKey);
+    EXPECT_EQ(ErrorNumber(
+                  [&] { ents.Add(kElementType, false, nullptr, "Index.html", 3.0, "Index.html"); }),
+              str::DuplicateKey);
+    const clsEntities copy = ents.Copy();
+    EXPECT_EQ(copy.Rule(), KeyRule::Exact);
+    EXPECT_EQ(Names(copy), QStringList({"Index.html", "index.html"}));
+    ents.Remove("Index.html");
+    EXPECT_EQ(Names(ents), QStringList({"index.html"}));
+    EXPECT_EQ(clsEntities().Rule(), KeyRule::IgnoreCase);
+}
+
 TEST(clsEntities, MissingKeyAndBadPositionFail) {
     clsEntities ents = FourMembers();
     struct Case {

@@ -9,7 +9,9 @@
 #include "base/DefaultStrings.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
+#include "settings/IniDocument.h"
 #include "settings/InterfaceStrings.h"
+#include "support/BlockingCall.h"
 
 namespace tarvex::test {
 namespace {
@@ -153,6 +155,36 @@ TEST_F(LanguageFile, ANameWithoutSlashIsLookedForInTheProgramsDirectory) {
     Write("[Strings]\nS17=Sichern\n", "de.lng");
     EXPECT_EQ(InterfaceStrings("de.lng").StringFromIniFile(str::Save), QString("Sichern"));
     EXPECT_EQ(InterfaceStrings().StringFromIniFile(str::Save), QString("Save"));
+}
+
+// The texts of error messages come from the language file too: one that is no regular file or
+// is larger than 1 MiB gives the defaults, at once and without a second error.
+TEST_F(LanguageFile, AFileThatIsNoRegularFileOrLargerThanOneMebibyteGivesTheDefaults) {
+    const QByteArray entry = "[Strings]\nS17=Sichern\n";
+    const auto padded = [&](qint64 size) {
+        return entry + QByteArray(size - entry.size() - 1, ';') + '\n';
+    };
+    ASSERT_TRUE(MakeFifo(PathOf("fifo.lng")));
+    Write(padded(IniDocument::kMaxFileBytes + 1), "large.lng");
+    Write(padded(IniDocument::kMaxFileBytes), "limit.lng");
+    const struct {
+        QString file;
+        const char* text;
+    } cases[] = {
+        {PathOf("fifo.lng"), "Save"},
+        {"/dev/zero", "Save"},
+        {dir_.path(), "Save"},
+        {PathOf("large.lng"), "Save"},
+        {PathOf("limit.lng"), "Sichern"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QString text;
+        EXPECT_TRUE(EndsWithoutAWriter(PathOf("fifo.lng"), [&] {
+            text = InterfaceStrings(c.file).StringFromIniFile(str::Save);
+        }));
+        EXPECT_EQ(text, QString::fromLatin1(c.text));
+    }
 }
 
 TEST_F(LanguageFile, MessagesFillTheTranslatedTemplate) {

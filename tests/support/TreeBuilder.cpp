@@ -2,7 +2,7 @@
 
 namespace tarvex::test {
 
-TreeBuilder::TreeBuilder(const QString& rootName) : rootName_(rootName) {
+TreeBuilder::TreeBuilder(const QString& rootName, KeyRule rule) : rootName_(rootName), tree_(rule) {
     tree_.Add(kRootType, false, nullptr, rootName, 0.0, rootName);
 }
 

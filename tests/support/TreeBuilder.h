@@ -12,7 +12,8 @@ namespace tarvex::test {
 // their HasChildren flag set as the element commands would set it; sizes are stored as given.
 class TreeBuilder {
 public:
-    explicit TreeBuilder(const QString& rootName = QStringLiteral("Root"));
+    explicit TreeBuilder(const QString& rootName = QStringLiteral("Root"),
+                         KeyRule rule = KeyRule::IgnoreCase);
 
     TreeBuilder& Element(const QString& name, double size, const QString& parent = QString());
     TreeBuilder& Group(const QString& name, const QString& parent = QString(), double size = 0.0);

@@ -165,20 +165,68 @@ INSTANTIATE_TEST_SUITE_P(StartDir, MainCatalogueScanWritten, ::testing::Values("
                                         : std::string("WithoutSlash");
                          });
 
-TEST_F(MainCatalogueScan, KeepsHiddenFilesAndPassesOverWhatIsNeitherFileNorDirectory) {
-    MakeExampleTree();
-    MakeFile("D/.hidden", 3);
-    MakeFile("D/.git/config", 100);
-    MakeFile("D/S/Deep/c", 7);
-    MakeFile("D/Notes.txt", 4);
-    MakeFile("D/notes.txt", 8);
-    MakeLink(Abs("D/a.txt"), "D/link-to-a");
-    MakeLink(Abs("D/S"), "D/link-to-S");
-    MakeLink(Abs("D/missing"), "D/broken");
-    MakeFifo("D/fifo");
-    SetStartDir(Abs("D/"));
-    dialogs_.AnswerQuestion(true);
-    Start();
+// The example tree with hidden entries, links of three kinds, a FIFO and a name that differs
+// from another only in letter case.
+class MainCatalogueScanOddEntries : public MainCatalogueScan {
+protected:
+    void SetUp() override {
+        MainCatalogueScan::SetUp();
+        MakeExampleTree();
+        MakeFile("D/.hidden", 3);
+        MakeFile("D/.git/config", 100);
+        MakeFile("D/S/Deep/c", 7);
+        MakeFile("D/Notes.txt", 4);
+        MakeFile("D/notes.txt", 8);
+        MakeLink(Abs("D/a.txt"), "D/link-to-a");
+        MakeLink(Abs("D/S"), "D/link-to-S");
+        MakeLink(Abs("D/missing"), "D/broken");
+        MakeFifo("D/fifo");
+    }
+
+    void Scan(const QByteArray& moreSettings) {
+        WriteFile("Tarvex.ini", "[Main]\nStartDir=" + Abs("D/").toUtf8() + "\n" + moreSettings);
+        dialogs_.AnswerQuestion(true);
+        Start();
+    }
+
+    // The name that differs from Notes.txt only in letter case is the one message.
+    QStringList CaseMessage() const {
+        return {
+            "Entries left out of the tree, because they cannot be read or their names "
+            "differ from others only in letter case: 1. The first of them: \"" +
+            Abs("D/notes.txt") + "\""};
+    }
+};
+
+// As rsync -a, tar and genisoimage -r store them: each link is an entry sized by its own length.
+TEST_F(MainCatalogueScanOddEntries, KeepsHiddenFilesAndLinksAsTheyAreAndPassesOverTheRest) {
+    Scan({});
+    const auto length = [this](const char* target) { return Abs(target).toUtf8().size(); };
+    const qsizetype links = length("D/missing") + length("D/S") + length("D/a.txt");
+    EXPECT_EQ(Ents(), QStringList({
+                          "Root 0 set 0 -",
+                          QStringLiteral("D/ 2 set %1 Root").arg(39 - 10 + links),
+                          "D/.hidden 1 clear 3 D/",
+                          "D/Notes.txt 1 clear 4 D/",
+                          "D/a.txt 1 clear 10 D/",
+                          QStringLiteral("D/broken 1 clear %1 D/").arg(length("D/missing")),
+                          QStringLiteral("D/link-to-S 1 clear %1 D/").arg(length("D/S")),
+                          QStringLiteral("D/link-to-a 1 clear %1 D/").arg(length("D/a.txt")),
+                          "D/S/ 2 set 12 D/",
+                          "D/T/ 2 clear 0 D/",
+                          "D/S/b.txt 1 clear 5 D/S/",
+                          "D/S/Deep/ 2 set 7 D/S/",
+                          "D/S/Deep/c 1 clear 7 D/S/Deep/",
+                      }));
+    EXPECT_EQ(ParentItems(), QStringList({"Root", "D/", "D/S/", "D/T/", "D/S/Deep/"}));
+    EXPECT_EQ(Fields(), "D/S/Deep/c|7|0|open|4");
+    EXPECT_EQ(MessageTexts(), CaseMessage());
+}
+
+// FollowLinks in the settings: a link to a file is sized by its target, other links are passed
+// over, for copies made with rsync -L or tar -h.
+TEST_F(MainCatalogueScanOddEntries, FollowLinksSizesALinkToAFileByItsTarget) {
+    Scan("FollowLinks=1\n");
     EXPECT_EQ(Ents(), QStringList({
                           "Root 0 set 0 -",
                           "D/ 2 set 39 Root",
@@ -194,12 +242,7 @@ TEST_F(MainCatalogueScan, KeepsHiddenFilesAndPassesOverWhatIsNeitherFileNorDirec
                       }));
     EXPECT_EQ(ParentItems(), QStringList({"Root", "D/", "D/S/", "D/T/", "D/S/Deep/"}));
     EXPECT_EQ(Fields(), "D/S/Deep/c|7|0|open|4");
-    // The name that differs from Notes.txt only in letter case is the one message.
-    EXPECT_EQ(
-        MessageTexts(),
-        QStringList({"Entries left out of the tree, because they cannot be read or their "
-                     "names differ from others only in letter case: 1. The first of them: \"" +
-                     Abs("D/notes.txt") + "\""}));
+    EXPECT_EQ(MessageTexts(), CaseMessage());
 }
 
 TEST_F(MainCatalogueScan, NamesOnlyTheFirstFewOfManyLeftOutEntries) {

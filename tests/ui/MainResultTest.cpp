@@ -1,10 +1,17 @@
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "engine/ResultReport.h"
+#include "support/BlockingCall.h"
 #include "support/NamesAndErrors.h"
 #include "support/TreeBuilder.h"
 #include "ui/MainFixture.h"
@@ -177,6 +184,38 @@ TEST_F(MainResult, AReportThatCannotBeWrittenIsToldAndNotOpened) {
     EXPECT_TRUE(dialogs_.Messages()[0].text.contains(Path("none/out.txt")));
     EXPECT_TRUE(dialogs_.Opened().isEmpty());
     EXPECT_FALSE(State().ListsChanged);
+}
+
+// A FIFO as the report file is written into, not replaced; one that nobody reads is an error
+// rather than a window that hangs.
+TEST_F(MainResult, AReportIntoAFifoIsWrittenIntoIt) {
+    ASSERT_TRUE(MakeFifo(Path("report.fifo")));
+    Start();
+    LoadLists(ExampleContainers(), ExampleTree());
+    dialogs_.AnswerQuestion(true);
+    dialogs_.AnswerSaveFile(SaveFileChoice{Path("report.fifo"), 1});
+    {
+        const FifoWatchdog watchdog(Path("report.fifo"));
+        ClickResult();
+        EXPECT_FALSE(watchdog.Fired());
+    }
+    ASSERT_EQ(dialogs_.Messages().size(), 1u);
+    EXPECT_TRUE(dialogs_.Messages()[0].text.startsWith("The report cannot be written to " +
+                                                       Path("report.fifo") + ": "));
+    EXPECT_TRUE(dialogs_.Opened().isEmpty());
+
+    const int reader =
+        open(QFile::encodeName(Path("report.fifo")).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    dialogs_.AnswerSaveFile(SaveFileChoice{Path("report.fifo"), 1});
+    ClickResult();
+    QByteArray received(64 * 1024, '\0');
+    received.truncate(std::max<ssize_t>(read(reader, received.data(), received.size()), 0));
+    close(reader);
+    EXPECT_EQ(received, Report(State().Result, ReportFormat::Text));
+    EXPECT_EQ(dialogs_.Opened(), QStringList({Path("report.fifo")}));
+    EXPECT_TRUE(QFileInfo(Path("report.fifo")).exists() &&
+                !QFileInfo(Path("report.fifo")).isFile());
 }
 
 TEST_F(MainResult, ARunThatCannotBeMadeIsToldAndChangesNothing) {

@@ -8,8 +8,13 @@
 #include <QTreeWidget>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 
+#include "support/BlockingCall.h"
 #include "support/TreeBuilder.h"
 #include "ui/EditingFixture.h"
 
@@ -171,6 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
     BrokenFiles, MainFailedLoad,
     ::testing::Values(BrokenFile{"RecordCutShort", "TarvexCntnrs.typ", ", record 2:",
                                  [](const QByteArray& good) { return good.left(128 + 50); }},
+                      BrokenFile{"NameNotUtf8", "TarvexEnts.typ", ", record 2:",
+                                 [](const QByteArray&) {
+                                     return EntityRecord("Root", kRootType, true, "0") +
+                                            EntityRecord("a\xff", kElementType, false, "Root");
+                                 }},
                       BrokenFile{"NamePresentTwice", "TarvexEnts.typ", ", record 3:",
                                  [](const QByteArray&) {
                                      return EntityRecord("Root", kRootType, true, "0") +
@@ -221,6 +231,33 @@ TEST_F(MainSaveLoad, AFailedSaveOfTheEntitiesRemovesAContainersFileItCreated) {
     QTest::keyClick(Find<QWidget>("TV1"), Qt::Key_F2);
     EXPECT_EQ(dialogs_.Messages().size(), 1u);
     EXPECT_FALSE(QFile::exists(Path(kDefaultCntnrsFile)));
+}
+
+// The entity file is a FIFO: F2 writes the records into it for whoever reads them, and F3
+// refuses to read from it rather than wait for a writer.
+TEST_F(MainSaveLoad, AFifoAsARecordFileIsWrittenIntoAndNeverReadFrom) {
+    ASSERT_TRUE(MakeFifo(Path("e.fifo")));
+    WriteFile("Tarvex.ini", "[Files]\nEntsFileName=%tarvexpath%/e.fifo\n");
+    Start();
+    // A reader that is there before the save, so that the window finds one.
+    const int reader = open(QFile::encodeName(Path("e.fifo")).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    QTest::keyClick(Find<QWidget>("TV1"), Qt::Key_F2);
+    QByteArray received(1024, '\0');
+    received.truncate(std::max<ssize_t>(read(reader, received.data(), received.size()), 0));
+    close(reader);
+    EXPECT_TRUE(dialogs_.Messages().empty());
+    EXPECT_EQ(received, EntityRecord("Root", kRootType, false, "0"));
+    EXPECT_TRUE(QFileInfo(Path("e.fifo")).exists() && !QFileInfo(Path("e.fifo")).isFile());
+    EXPECT_TRUE(QFile::exists(Path(kDefaultCntnrsFile)));
+
+    const FifoWatchdog watchdog(Path("e.fifo"));
+    QTest::keyClick(Find<QWidget>("TV1"), Qt::Key_F3);
+    EXPECT_FALSE(watchdog.Fired());
+    ASSERT_EQ(dialogs_.Messages().size(), 1u);
+    EXPECT_TRUE(dialogs_.Messages()[0].text.startsWith(
+        "The file " + Path("e.fifo") + " is not a regular file, so it was not read."))
+        << dialogs_.Messages()[0].text.toStdString();
 }
 
 }  // namespace

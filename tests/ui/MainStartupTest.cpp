@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include "support/BlockingCall.h"
 #include "ui/ImageList.h"
 #include "ui/MainFixture.h"
 
@@ -114,6 +115,29 @@ TEST_F(MainStartup, CaptionsComeFromTheLanguageFile) {
     EXPECT_EQ(State().LngFileName, Path("lang/German.lng"));
     EXPECT_EQ(State().CntrsFileName, Path("c.typ"));
     EXPECT_TRUE(State().EntsFileName.isEmpty());
+}
+
+// A settings or language file that is a FIFO would keep the window from ever appearing: it is
+// taken as missing, and the window starts with the defaults.
+TEST_F(MainStartup, ASettingsOrLanguageFileThatIsAFifoIsTakenAsMissing) {
+    for (const char* fifo : {"Tarvex.ini", "German.lng"}) {
+        SCOPED_TRACE(fifo);
+        QFile::remove(Path("Tarvex.ini"));
+        QFile::remove(Path("German.lng"));
+        if (QString(fifo) == "German.lng") {
+            WriteFile("Tarvex.ini", "[Language]\nLngFileName=German.lng\n");
+        }
+        ASSERT_TRUE(MakeFifo(Path(fifo)));
+        {
+            const FifoWatchdog watchdog(Path(fifo));
+            main_.reset();
+            Start();
+            EXPECT_FALSE(watchdog.Fired());
+        }
+        EXPECT_TRUE(main_->isVisible());
+        EXPECT_EQ(Caption(Find<QWidget>("cmdSave")), "Save [F2]");
+        EXPECT_EQ(State().Ents.Item(1)->EntityName(), "Root");
+    }
 }
 
 enum class Kind { Tree, Frame, TextBox, List, Button };

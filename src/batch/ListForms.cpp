@@ -1,0 +1,60 @@
+#include "batch/ListForms.h"
+
+namespace tarvex {
+
+ListForms::ListForms(const clsEntities& tree) {
+    for (const EntityPtr& e : tree) {
+        if (e->ParEnt()) {
+            children_[e->ParEnt()->EntityName()].push_back(e.get());
+        }
+    }
+}
+
+ListForms::ListForms(const clsEntities& tree, QSet<QString> completeGroups) : ListForms(tree) {
+    completeGroups_ = std::move(completeGroups);
+}
+
+const std::vector<const clsEntity*>& ListForms::ChildrenOf(const clsEntity& e) const {
+    static const std::vector<const clsEntity*> none;
+    const auto it = children_.constFind(e.EntityName());
+    return it == children_.constEnd() ? none : it.value();
+}
+
+ListForms::Form ListForms::FormOf(const clsEntity& e) const {
+    if (!e.IsGroup()) {
+        return Form::Whole;
+    }
+    if (completeGroups_) {
+        return completeGroups_->contains(e.EntityName()) ? Form::Whole : Form::Contents;
+    }
+    return ChildrenOf(e).empty() ? Form::Whole : Form::Contents;
+}
+
+QStringList ListForms::Lines(const clsEntity& e) const {
+    if (FormOf(e) == Form::Whole) {
+        return {e.EntityName()};
+    }
+    // Depth first with a stack of its own: scanned trees can be deeper than the call stack.
+    struct Frame {
+        const std::vector<const clsEntity*>* children;
+        size_t next;
+    };
+    QStringList lines;
+    std::vector<Frame> stack{{&ChildrenOf(e), 0}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.children->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const clsEntity& child = *(*top.children)[top.next++];
+        if (FormOf(child) == Form::Whole) {
+            lines << child.EntityName();
+        } else {
+            stack.push_back({&ChildrenOf(child), 0});
+        }
+    }
+    return lines;
+}
+
+}  // namespace tarvex
