@@ -54,7 +54,7 @@ void Main::OnRunFinished() {
 
 void Main::ReportStep() {
     if (!GetFileName()) {
-        state_.ResFileName = ProgramDirectory::FilePath(QStringLiteral("result.txt"));
+        state_.ResFileName = ProgramDirectory::DataFilePath(QStringLiteral("result.txt"));
         state_.ResFileExt = kTextReport;
     }
     if (WriteReport()) {
