@@ -150,4 +150,13 @@ QString DefaultStrings::Text(int number) {
     return QString::fromUtf8(it->text);
 }
 
+std::vector<int> DefaultStrings::Numbers() {
+    std::vector<int> numbers;
+    numbers.reserve(std::size(kDefaults));
+    for (const Entry& e : kDefaults) {
+        numbers.push_back(e.number);
+    }
+    return numbers;
+}
+
 }  // namespace tarvex

@@ -54,7 +54,9 @@ protected:
     void TearDown() override { ProgramDirectory::SetOverride(QString()); }
 
     QString Bin() const { return PathOf("bin"); }
-    void InstalledCopy() { ProgramDirectory::SetOverride(Bin(), ProgramDirectory::Access::ReadOnly); }
+    void InstalledCopy() {
+        ProgramDirectory::SetOverride(Bin(), ProgramDirectory::Access::ReadOnly);
+    }
 };
 
 TEST_F(ProgramDirectoryTest, AWritableProgramDirectoryKeepsEveryFileNextToTheProgram) {
@@ -80,8 +82,8 @@ TEST_F(ProgramDirectoryTest, AnInstalledCopyUsesTheXdgDirectories) {
         {"both variables set", PathOf("cfg"), PathOf("share"), "cfg/tarvex", "share/tarvex"},
         {"both unset", std::nullopt, std::nullopt, "home/.config/tarvex",
          "home/.local/share/tarvex"},
-        {"relative values count as unset", QString("cfg"), QString("share"),
-         "home/.config/tarvex", "home/.local/share/tarvex"},
+        {"relative values count as unset", QString("cfg"), QString("share"), "home/.config/tarvex",
+         "home/.local/share/tarvex"},
         {"empty values count as unset", QString(""), QString(""), "home/.config/tarvex",
          "home/.local/share/tarvex"},
     };
@@ -106,9 +108,10 @@ TEST_F(ProgramDirectoryTest, AnInstalledCopyReadsItsSettingsAndLanguageFromTheCo
     const ScopedEnv config("XDG_CONFIG_HOME", PathOf("cfg"));
     const ScopedEnv data("XDG_DATA_HOME", PathOf("share"));
     ASSERT_TRUE(QDir(dir_.path()).mkpath("cfg/tarvex"));
-    Write("[Language]\nLngFileName=de.lng\n[Files]\nCntnrsFileName=%tarvexpath%/c.typ\n"
-          "EntsFileName=e.typ\n",
-          "cfg/tarvex/Tarvex.ini");
+    Write(
+        "[Language]\nLngFileName=de.lng\n[Files]\nCntnrsFileName=%tarvexpath%/c.typ\n"
+        "EntsFileName=e.typ\n",
+        "cfg/tarvex/Tarvex.ini");
     Write("[Strings]\nS17=Sichern\n", "cfg/tarvex/de.lng");
     // A settings file next to the program is not read any more.
     Write("[Language]\nLngFileName=fr.lng\n", "bin/Tarvex.ini");
@@ -126,8 +129,9 @@ TEST_F(ProgramDirectoryTest, AnInstalledCopyReadsItsSettingsAndLanguageFromTheCo
 }
 
 TEST_F(ProgramDirectoryTest, ThePlaceholderStandsForTheDirectoryOfEachKindOfFile) {
-    Write("[Language]\nLngFileName=%tarvexpath%/de.lng\n[Files]\nCntnrsFileName=%tarvexpath%/c.typ\n",
-          "bin/Tarvex.ini");
+    Write(
+        "[Language]\nLngFileName=%tarvexpath%/de.lng\n[Files]\nCntnrsFileName=%tarvexpath%/c.typ\n",
+        "bin/Tarvex.ini");
     ProgramDirectory::SetOverride(Bin(), ProgramDirectory::Access::Writable);
     const Settings next(Bin() + "/Tarvex.ini");
     EXPECT_EQ(next.LngFileName(), Bin() + "/de.lng");
