@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
-    if (const auto reason = tarvex::AtomicFileWriter::Write(path, tarvex::LanguageTemplate::Contents())) {
+    if (const auto reason =
+            tarvex::AtomicFileWriter::Write(path, tarvex::LanguageTemplate::Contents())) {
         std::fprintf(stderr, "%s: %s\n", argv[1], reason->toLocal8Bit().constData());
         return 1;
     }

@@ -46,7 +46,10 @@ void Main::Load() {
     CD1.title = Text(str::OutputFileName);
     FillTypeList();
     CreateRoot();
-    OfferCatalogueScan(settings);
+    // Lists that were left unsaved come before anything else, the start-up scan included.
+    if (!OfferRecovery()) {
+        OfferCatalogueScan(settings);
+    }
     FillTree();
     state_.ListsChanged = true;
 }
@@ -92,9 +95,13 @@ void Main::CreateRoot() {
     parents_->Fill({rootName}, 0);
 }
 
-// Closing the window stops a distribution that is still running; nothing is saved or asked.
+// Closing the window stops a distribution that is still running and asks nothing. Lists with
+// changes that no save wrote go to the recovery pair, not to the record files.
 void Main::closeEvent(QCloseEvent* event) {
     run_.reset();
+    if (state_.ListsUnsaved && KeepUnsavedLists(Text(str::ClosingWithoutChanges))) {
+        state_.ListsUnsaved = false;
+    }
     QWidget::closeEvent(event);
 }
 

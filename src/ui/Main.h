@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 
 namespace tarvex {
 
+class RecordFilePair;
 class ResultRun;
 class ScanProgress;
 class Settings;
@@ -35,7 +36,7 @@ struct ScanOutcome;
 //   Main.cpp                  construction and start-up
 //   MainLayout.cpp            controls, geometry, the resize rule, focus order
 //   MainKeys.cpp              the key filter and table, the sort-method message, the About box
-//   MainSaveLoad.cpp          Save (F2) and Load (F3)
+//   MainSaveLoad.cpp          Save (F2) and Load (F3), the backup and the recovery pair
 //   MainResult.cpp            the Result command and its report
 //   MainTreeView.cpp          the entity tree view, the node click and the type-list rule
 //   MainContainerCommands.cpp Add, Edit and Delete of containers, the container list
@@ -107,8 +108,17 @@ private:
     void cmdLoad_Click();
     void SaveLists();
     void LoadLists();
+    // F3 on any pair of record files; keepUnsaved first keeps lists with changes that no save
+    // wrote in the recovery pair. True when the lists were replaced.
+    bool LoadListsFrom(const RecordFilePair& files, bool keepUnsaved);
+    // Writes the lists to the recovery pair; on failure shows why, followed by otherwise, and
+    // returns false.
+    bool KeepUnsavedLists(const QString& otherwise);
+    // Offers a recovery pair that is not older than the record files; true when it was loaded.
+    bool OfferRecovery();
     QString CntnrsFile() const;
     QString EntsFile() const;
+    RecordFilePair ListFiles() const;
     void FillContainerList();
     void FillParentList();
     static QString ContainerItemText(const clsContainer& c);
@@ -153,6 +163,10 @@ private:
     // Checks 1 and 2 of Add and of Edit: the name field is neither empty nor a number.
     bool NameFieldPasses();
     bool Refuse(const QString& message);
+    // Every accepted change of a list: the next Result computes again, and closing keeps the
+    // lists in the recovery pair unless a save comes first. The scan's entries are not changes
+    // that need keeping.
+    void ListsEdited();
     void PruneParentList();
     // Some member of the tree has a parent of that exact name.
     bool NamedAsParent(const clsEntity& parent) const;

@@ -20,6 +20,9 @@ struct WindowState {
     int16_t SortMethod = 1;
     // The lists or the sort method changed since the last report was written.
     bool ListsChanged = false;
+    // The lists hold changes that no save has written to the record files. The tree that the
+    // start-up scan builds does not count: the scan builds it again.
+    bool ListsUnsaved = false;
     // Cleared only while the catalogue scan adds its entries.
     bool Interactive = true;
     QString LngFileName;
