@@ -117,9 +117,10 @@ void Main::ConnectCommands() {
     connect(cmdElEdit, &QPushButton::clicked, this, &Main::cmdElEdit_Click);
     connect(cmdElDelete, &QPushButton::clicked, this, &Main::cmdElDelete_Click);
     connect(C2, &QComboBox::currentIndexChanged, this, &Main::C2_Click);
-    // Only a click fills the element fields: neither the program's selection of a node nor a
-    // move of the selection with the keyboard does.
+    // A click fills the element fields, and so does a move of the selection with the keyboard;
+    // the program's selection of a node does not.
     connect(TV1, &QTreeWidget::itemClicked, this, &Main::TV1_NodeClick);
+    connect(TV1, &QTreeWidget::currentItemChanged, this, &Main::TV1_CurrentChanged);
 }
 
 }  // namespace tarvex

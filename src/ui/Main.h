@@ -134,6 +134,12 @@ private:
     void FillTree();
     void TV1_NodeClick(const QTreeWidgetItem* node);
     void C2_Click();
+    // Fills the element fields from a node that the user selected with the keyboard; the
+    // program's own selection of a node leaves them alone.
+    void TV1_CurrentChanged(const QTreeWidgetItem* node);
+    // How many ancestors the entity of that exact name has: 0 for the root and any name that is
+    // not in the tree.
+    int GroupDepth(const QString& name) const;
     // The selected node of the tree, or null.
     QTreeWidgetItem* SelectedNode() const;
     static QString NodeKey(const QTreeWidgetItem& node);
@@ -210,6 +216,7 @@ private:
     ImageList IL1;
     std::unique_ptr<ResultRun> run_;
     std::unique_ptr<ParentList> parents_;  // owns the items of C3
+    bool fillingTree_ = false;             // the tree is rebuilt, and its selection with it
 
     QTreeWidget* TV1 = nullptr;
     QGroupBox* frmCntnrs = nullptr;

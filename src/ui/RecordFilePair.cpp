@@ -122,7 +122,8 @@ bool RecordFilePair::Exists() const {
 }
 
 bool RecordFilePair::IsNotOlderThan(const RecordFilePair& other) const {
-    const std::optional<Clock> mine[] = {ModificationTime(cntnrsPath_), ModificationTime(entsPath_)};
+    const std::optional<Clock> mine[] = {ModificationTime(cntnrsPath_),
+                                         ModificationTime(entsPath_)};
     const std::optional<Clock> theirs[] = {ModificationTime(other.cntnrsPath_),
                                            ModificationTime(other.entsPath_)};
     for (const std::optional<Clock>& a : mine) {

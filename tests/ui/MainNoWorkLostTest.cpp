@@ -184,9 +184,7 @@ TEST_F(MainNoWorkLost, ClosingWithoutUnsavedChangesWritesNothing) {
              Press(Qt::Key_F3);
          }},
         {"the sort method changed",
-         [this] {
-             QTest::keyClick(Find<QWidget>("TV1"), Qt::Key_2, Qt::ControlModifier);
-         }},
+         [this] { QTest::keyClick(Find<QWidget>("TV1"), Qt::Key_2, Qt::ControlModifier); }},
     };
     for (const auto& [name, action] : cases) {
         SCOPED_TRACE(name);
@@ -231,9 +229,10 @@ TEST_F(MainNoWorkLost, AnF3ThatCannotKeepTheChangesLoadsNothing) {
     Press(Qt::Key_F3);
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     const QString text = dialogs_.Messages()[0].text;
-    EXPECT_TRUE(text.startsWith("The lists hold changes that were not saved with F2, and they "
-                                "cannot be kept: The file " +
-                                Path(kEntsRecovery)))
+    EXPECT_TRUE(
+        text.startsWith("The lists hold changes that were not saved with F2, and they "
+                        "cannot be kept: The file " +
+                        Path(kEntsRecovery)))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith("Nothing was loaded; the lists are left as they were."));
     EXPECT_EQ(Take(), before);
@@ -309,8 +308,7 @@ TEST_F(MainNoWorkLost, ARecoveryPairOlderThanTheRecordFilesOrIncompleteIsNotOffe
              Age(kCntnrsRecovery);
              Age(kEntsRecovery);
          }},
-        {"without its containers file",
-         [this] { QFile::remove(Path(kCntnrsRecovery)); }},
+        {"without its containers file", [this] { QFile::remove(Path(kCntnrsRecovery)); }},
     };
     for (const auto& [name, spoil] : cases) {
         SCOPED_TRACE(name);
