@@ -188,6 +188,7 @@ private:
         int type = -1, parent = -1;
     };
     void OfferCatalogueScan(Settings& settings);
+    static QString ShownDirectory(const QString& startDir);
     void ScanCatalogue(const QString& startDir);
     // False once the user cancelled.
     bool AddScanEntries(const std::vector<ScanEntry>& entries, ScanProgress& progress);
