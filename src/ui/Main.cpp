@@ -13,6 +13,7 @@
 #include "ui/ProgramTitle.h"
 #include "ui/RefillList.h"
 #include "ui/ResultRun.h"
+#include "ui/ResultView.h"
 
 namespace tarvex {
 
@@ -40,6 +41,7 @@ void Main::Load() {
     state_.Cntnrs = clsContainers();
     state_.Ents = clsEntities();
     state_.Result = DistributionResult();
+    state_.Overview = ResultOverview();
     Settings settings;
     ReadSettings(settings);
     SetCaptions();
@@ -99,6 +101,9 @@ void Main::CreateRoot() {
 // changes that no save wrote go to the recovery pair, not to the record files.
 void Main::closeEvent(QCloseEvent* event) {
     run_.reset();
+    if (resultView_) {
+        resultView_->close();
+    }
     if (state_.ListsUnsaved && KeepUnsavedLists(Text(str::ClosingWithoutChanges))) {
         state_.ListsUnsaved = false;
     }

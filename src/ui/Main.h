@@ -24,6 +24,7 @@ namespace tarvex {
 
 class RecordFilePair;
 class ResultRun;
+class ResultView;
 class ScanProgress;
 class Settings;
 struct ScanEntry;
@@ -37,7 +38,7 @@ struct ScanOutcome;
 //   MainLayout.cpp            controls, geometry, the resize rule, focus order
 //   MainKeys.cpp              the key filter and table, the sort-method message, the About box
 //   MainSaveLoad.cpp          Save (F2) and Load (F3), the backup and the recovery pair
-//   MainResult.cpp            the Result command and its report
+//   MainResult.cpp            the Result command, its report and the result view (F4)
 //   MainTreeView.cpp          the entity tree view, the node click and the type-list rule
 //   MainContainerCommands.cpp Add, Edit and Delete of containers, the container list
 //   MainElementCommands.cpp   Add and Delete of elements and groups, the parent list's pruning
@@ -129,6 +130,10 @@ private:
     void ReportStep();
     bool GetFileName();
     bool WriteReport();
+    // Has the desktop open the report; when it cannot, says so and offers the result view.
+    void OpenReport();
+    // Shows the stored result beside the window, or says that there is none yet.
+    void ShowResultView();
 
     // MainTreeView.cpp
     void FillTree();
@@ -216,8 +221,9 @@ private:
     SaveFileRequest CD1;  // the report's save dialog; remembers the last chosen name
     ImageList IL1;
     std::unique_ptr<ResultRun> run_;
-    std::unique_ptr<ParentList> parents_;  // owns the items of C3
-    bool fillingTree_ = false;             // the tree is rebuilt, and its selection with it
+    std::unique_ptr<ResultView> resultView_;  // made when first shown
+    std::unique_ptr<ParentList> parents_;     // owns the items of C3
+    bool fillingTree_ = false;                // the tree is rebuilt, and its selection with it
 
     QTreeWidget* TV1 = nullptr;
     QGroupBox* frmCntnrs = nullptr;

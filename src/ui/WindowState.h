@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/DistributionResult.h"
+#include "engine/ResultOverview.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
 
@@ -17,6 +18,8 @@ struct WindowState {
     clsEntities Ents;  // the tree, root first
     // ResultTable and Unsorted of the last completed run; empty until the first one.
     DistributionResult Result;
+    // What the result view shows of Result, made from the tree as it was when the run ended.
+    ResultOverview Overview;
     int16_t SortMethod = 1;
     // The lists or the sort method changed since the last report was written.
     bool ListsChanged = false;
