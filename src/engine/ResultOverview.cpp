@@ -48,8 +48,8 @@ void AppendWithContents(const clsEntity& placed, const clsEntities& Ents,
         const auto it = children.constFind(name);
         return it == children.constEnd() ? kNone : it.value();
     };
-    std::vector<Frame> stack{{&childrenOf(placed.EntityName()), 0,
-                              static_cast<int>(entries.size()) - 1}};
+    std::vector<Frame> stack{
+        {&childrenOf(placed.EntityName()), 0, static_cast<int>(entries.size()) - 1}};
     const size_t end = entries.size() + static_cast<size_t>(Ents.Count());
     while (!stack.empty() && entries.size() < end) {
         Frame& top = stack.back();
@@ -71,8 +71,8 @@ ResultOverview ResultOverview::Build(const DistributionResult& result, const cls
     const QHash<QString, Children> children = ChildrenByParentName(Ents);
     ResultOverview overview;
     for (const CntnrResult& r : result.ResultTable) {
-        Container c{r.Cntnr->ContainerName(), r.Cntnr->ContainerCapacity(), r.UsedSize,
-                    r.FreeSize, {}};
+        Container c{
+            r.Cntnr->ContainerName(), r.Cntnr->ContainerCapacity(), r.UsedSize, r.FreeSize, {}};
         for (const EntityPtr& placed : r.CntnrEnts) {
             AppendWithContents(*placed, Ents, children, c.entries);
         }

@@ -96,7 +96,8 @@ void ResultView::SetResult(const ResultOverview& overview, const QString& report
 
 void ResultView::AddContainer(const ResultOverview::Container& c) {
     auto* row = new QTreeWidgetItem(tree_);
-    row->setText(kNameColumn, c.name + QStringLiteral(" (") + NumberText::Format(c.capacity) + u')');
+    row->setText(kNameColumn,
+                 c.name + QStringLiteral(" (") + NumberText::Format(c.capacity) + u')');
     row->setToolTip(kNameColumn, row->text(kNameColumn));
     row->setText(kSizeColumn,
                  TarvexError::Fill(Text(str::ResultFill),
