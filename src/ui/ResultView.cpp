@@ -74,7 +74,7 @@ ResultView::ResultView(QWidget* parent, Dialogs& dialogs, const InterfaceStrings
     layout->addWidget(tree_);
     layout->addWidget(report_);
     layout->addLayout(buttons);
-    resize(640, 480);
+    resize(760, 480);
 
     connect(openReport_, &QPushButton::clicked, this, [this] { Open(reportPath_); });
     connect(openFolder_, &QPushButton::clicked, this,
