@@ -39,7 +39,7 @@ QString Join(const QString& dir, const QString& fileName) {
 }
 
 // An XDG base directory: the variable when it holds an absolute path, else the fallback below
-// the home directory, as the XDG base directory specification has it.
+// the home directory, as the XDG base directory rules have it.
 QString BaseDirectory(const char* variable, const QString& fallbackBelowHome) {
     const QString value = qEnvironmentVariable(variable);
     if (QDir::isAbsolutePath(value)) {
