@@ -4,15 +4,18 @@ MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 60
 CMAKE_TEST_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_WERROR=ON
 
-.PHONY: help deps build dist run test test-asan bench fuzz format clean
+.PHONY: help deps build programs dist run test test-asan bench bench-build fuzz format \
+	format-check clean
 
 help:
-	@echo "make run        build, install into dist/ and start the window"
+	@echo "make run        build the two programs, install them into dist/ and start the window"
 	@echo "make test       build with -Werror and run every test"
 	@echo "make test-asan  run the unit and widget tests under AddressSanitizer and UBSan"
 	@echo "make bench      build in Release and run the benchmarks"
+	@echo "make bench-build  only build the benchmarks"
 	@echo "make fuzz       build the libFuzzer targets with clang and run each for FUZZ_SECONDS"
 	@echo "make format     format the sources with clang-format"
+	@echo "make format-check  fail when a source is not formatted"
 	@echo "make clean      remove the build folders (dist/ is kept)"
 
 deps:
@@ -22,14 +25,19 @@ build: deps
 	@cmake -S . -B build $(CMAKE_TEST_FLAGS) >/dev/null
 	@cmake --build build -j$(JOBS)
 
-dist: build
+# The two programs and what is installed with them, without the tests.
+programs: deps
+	@cmake -S . -B build $(CMAKE_TEST_FLAGS) >/dev/null
+	@cmake --build build -j$(JOBS) --target tarvex_programs
+
+dist: programs
 	@cmake --install build --prefix dist >/dev/null
 
 run: dist
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-		echo "No display: the window needs a desktop session; for a run without one use dist/tarvex-batch --help."; \
+		echo "No display: the window needs a desktop session; for a run without one use dist/bin/tarvex-batch --help."; \
 	else \
-		cd dist && ./tarvex; \
+		cd dist/bin && ./tarvex; \
 	fi
 
 test: build
@@ -42,12 +50,14 @@ test-asan: deps
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j$(JOBS) -E '^e2e\.'
+		ctest --output-on-failure -j$(JOBS) -E '^(e2e|install)\.'
 
-bench: deps
+bench-build: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_BENCH=ON \
 		-DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_UI=ON >/dev/null
 	@cmake --build build-bench -j$(JOBS)
+
+bench: bench-build
 	@for b in build-bench/bench/tarvex_bench_*; do \
 		[ -f $$b ] && [ -x $$b ] || continue; \
 		echo "== $$b"; $$b || exit 1; \
@@ -66,8 +76,11 @@ fuzz:
 			build-fuzz/corpus/$$(basename $$f) fuzz/seeds/$$(basename $$f) || exit 1; \
 	done
 
-format:
+format: deps
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check: deps
+	@clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	@rm -rf build build-asan build-bench build-fuzz

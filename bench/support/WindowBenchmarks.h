@@ -22,7 +22,7 @@ public:
     void Message(const QString&, const QString&) override { ++messages; }
     bool Question(const QString&) override { return answer_; }
     std::optional<SaveFileChoice> SaveFile(const SaveFileRequest&) override { return std::nullopt; }
-    void OpenDocument(const QString&) override {}
+    bool OpenDocument(const QString&) override { return true; }
 
     int messages = 0;
 

@@ -118,6 +118,21 @@ constexpr Entry kDefaults[] = {
     {251, "Filling %1 (container %2 of %3)"},
     {252, "Cancel"},
     {253, "Nothing was loaded; the lists are left as they were."},
+    {254,
+     "Lists with changes that were not saved with F2 were kept in %1 and %2 (%3). Load them? "
+     "No deletes them."},
+    {255, "The lists hold changes that were not saved with F2, and they cannot be kept: %1"},
+    {256, "The window closes without them."},
+    {257,
+     "The report was written to %1, but the desktop did not open it. Show the result in the "
+     "window?"},
+    {258, "There is no result yet. Result computes one."},
+    {259, "%1 (%2) used, %3 (%4) free"},
+    {260, "Open report"},
+    {261, "Open folder"},
+    {262, "Close"},
+    {263, "Report: %1"},
+    {264, "The desktop did not open %1."},
 
     {280,
      "The starting catalogue \"%1\" does not exist or is not a directory. No tree was built "
@@ -126,6 +141,7 @@ constexpr Entry kDefaults[] = {
      "Entries left out of the tree, because they cannot be read or their names differ from "
      "others only in letter case: %1. The first of them: %2"},
     {282, "Building the tree: %1 entries found"},
+    {283, "Starting catalogue: %1"},
 
     {300, "The capacity %1 is neither a number nor a known preset; the presets are %2."},
     {301, "The capacity %1 is not a number, or too large."},
@@ -176,6 +192,15 @@ QString DefaultStrings::Text(int number) {
         return {};
     }
     return QString::fromUtf8(it->text);
+}
+
+std::vector<int> DefaultStrings::Numbers() {
+    std::vector<int> numbers;
+    numbers.reserve(std::size(kDefaults));
+    for (const Entry& e : kDefaults) {
+        numbers.push_back(e.number);
+    }
+    return numbers;
 }
 
 }  // namespace tarvex

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace tarvex {
 
 // The built-in English texts of the interface strings, used whenever the language file has no
@@ -10,6 +12,8 @@ class DefaultStrings {
 public:
     // The default of a number, or the empty text for a number without one.
     static QString Text(int number);
+    // Every number that has a default, in ascending order.
+    static std::vector<int> Numbers();
 };
 
 }  // namespace tarvex

@@ -103,11 +103,23 @@ enum Number : int {
     RunProgress = 251,
     Cancel = 252,
     LoadKeptLists = 253,
+    RecoveryOffer = 254,
+    RecoveryNotKept = 255,
+    ClosingWithoutChanges = 256,
+    ReportNotOpened = 257,
+    NoResultYet = 258,
+    ResultFill = 259,
+    OpenReport = 260,
+    OpenFolder = 261,
+    Close = 262,
+    ReportFile = 263,
+    NotOpened = 264,
 
     // Catalogue scan (280-299).
     StartDirMissing = 280,
     ScanLeftOut = 281,
     ScanProgress = 282,
+    ScanDirectory = 283,
 
     // Batch command, continued (300-319).
     BatchUnknownPreset = 300,

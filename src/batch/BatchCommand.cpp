@@ -127,9 +127,9 @@ void BatchCommand::ReadSettings() {
 
 std::optional<TarvexError> BatchCommand::OutputConflict() const {
     OutputConflicts conflicts;
-    conflicts.AddInput(ProgramDirectory::FilePath(Settings::FileName()));
+    conflicts.AddInput(ProgramDirectory::ConfigFilePath(Settings::FileName()));
     if (const QString& lng = strings_.LngFileName(); !lng.isEmpty()) {
-        conflicts.AddInput(lng.contains(u'/') ? lng : ProgramDirectory::FilePath(lng));
+        conflicts.AddInput(lng.contains(u'/') ? lng : ProgramDirectory::ConfigFilePath(lng));
     }
     if (options_.containers.empty()) {
         conflicts.AddInput(RecordFilePath::Resolve(containersFile_));

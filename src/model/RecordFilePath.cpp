@@ -5,7 +5,7 @@
 namespace tarvex {
 
 QString RecordFilePath::Resolve(const QString& FN) {
-    return FN.contains(u'/') ? FN : ProgramDirectory::FilePath(FN);
+    return FN.contains(u'/') ? FN : ProgramDirectory::DataFilePath(FN);
 }
 
 }  // namespace tarvex

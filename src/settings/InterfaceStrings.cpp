@@ -17,7 +17,7 @@ QString InterfaceStrings::StringFromIniFile(int SNum) const {
         try {
             CINIFile ini;
             ini.setFile(lngFileName_.contains(u'/') ? lngFileName_
-                                                    : ProgramDirectory::FilePath(lngFileName_));
+                                                    : ProgramDirectory::ConfigFilePath(lngFileName_));
             ini.setSection(QStringLiteral("Strings"));
             QString value = ini.values(u'S' + QString::number(SNum));
             if (!value.isEmpty()) {

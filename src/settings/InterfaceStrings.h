@@ -10,8 +10,8 @@ namespace tarvex {
 // else the built-in English default. Every lookup reads the language file afresh.
 class InterfaceStrings {
 public:
-    // A language file name without "/" is looked for in the program's directory; an empty name
-    // means the defaults.
+    // A language file name without "/" is looked for in the program's directory (for an installed
+    // copy, its configuration directory); an empty name means the defaults.
     explicit InterfaceStrings(QString lngFileName = QString());
 
     QString StringFromIniFile(int SNum) const;

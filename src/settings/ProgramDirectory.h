@@ -4,16 +4,33 @@
 
 namespace tarvex {
 
-// The directory of the running program, where the settings file, the default record files and the
-// default report live. Tests point it elsewhere with SetOverride.
+// The directory of the running program, and where the files that the program keeps "next to
+// itself" live. A copy in a directory it may write to keeps them there. An installed copy, whose
+// directory it cannot write to, keeps the settings file and language files under
+// $XDG_CONFIG_HOME/tarvex and the record files and the default report under
+// $XDG_DATA_HOME/tarvex instead (~/.config/tarvex and ~/.local/share/tarvex when the variables
+// are unset). Tests point it elsewhere with SetOverride.
 class ProgramDirectory {
 public:
+    enum class Access { AsFound, Writable, ReadOnly };
+
     // Absolute path without a trailing "/" (except for the file-system root).
     static QString Path();
-    // The file of that name in the program's directory.
-    static QString FilePath(const QString& fileName);
-    // An empty text restores the real directory.
-    static void SetOverride(const QString& directory);
+    // Whether the program may write into its directory, looked at once per directory.
+    static bool IsWritable();
+
+    // Where the settings file and plain-named language files live.
+    static QString ConfigPath();
+    // Where the plain-named record files and the default report live; created when it is not the
+    // program's directory and does not exist yet.
+    static QString DataPath();
+
+    static QString ConfigFilePath(const QString& fileName);
+    static QString DataFilePath(const QString& fileName);
+
+    // An empty text restores the real directory. access says whether the overriding directory
+    // counts as writable; AsFound asks the file system.
+    static void SetOverride(const QString& directory, Access access = Access::AsFound);
 };
 
 }  // namespace tarvex

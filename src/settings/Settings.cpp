@@ -4,13 +4,17 @@
 
 namespace tarvex {
 
-Settings::Settings() : Settings(ProgramDirectory::FilePath(FileName())) {}
+Settings::Settings() : Settings(ProgramDirectory::ConfigFilePath(FileName())) {}
 
 Settings::Settings(const QString& iniPath) {
     ini_.setFile(iniPath);
-    lngFileName_ = ReadExpanded(QStringLiteral("Language"), QStringLiteral("LngFileName"));
-    cntrsFileName_ = ReadExpanded(QStringLiteral("Files"), QStringLiteral("CntnrsFileName"));
-    entsFileName_ = ReadExpanded(QStringLiteral("Files"), QStringLiteral("EntsFileName"));
+    // The placeholder stands for the directory where the program keeps files of that kind: its
+    // own, or for an installed copy the configuration or the data directory.
+    const QString config = ProgramDirectory::ConfigPath();
+    const QString data = ProgramDirectory::DataPath();
+    lngFileName_ = ReadExpanded(QStringLiteral("Language"), QStringLiteral("LngFileName"), config);
+    cntrsFileName_ = ReadExpanded(QStringLiteral("Files"), QStringLiteral("CntnrsFileName"), data);
+    entsFileName_ = ReadExpanded(QStringLiteral("Files"), QStringLiteral("EntsFileName"), data);
 }
 
 QString Settings::StartDir() {
@@ -34,9 +38,10 @@ bool Settings::FollowLinks() {
     return false;
 }
 
-QString Settings::ReadExpanded(const QString& section, const QString& key) {
+QString Settings::ReadExpanded(const QString& section, const QString& key,
+                               const QString& directory) {
     ini_.setSection(section);
-    return ExpandPath(ini_.values(key), ProgramDirectory::Path());
+    return ExpandPath(ini_.values(key), directory);
 }
 
 QString Settings::ExpandPath(const QString& value, const QString& programDirectory) {

@@ -6,12 +6,13 @@
 
 namespace tarvex {
 
-// The settings file "Tarvex.ini" next to the program, read at start-up and never written: the
-// language file, the two record files, the starting directory of the catalogue scan and how it
-// sizes links.
+// The settings file "Tarvex.ini" next to the program (for an installed copy, in its configuration
+// directory), read at start-up and never written: the language file, the two record files, the
+// starting directory of the catalogue scan and how it sizes links.
 class Settings {
 public:
-    // Opens the settings file of the program's directory and reads the three file names.
+    // Opens the settings file of the program's configuration directory and reads the three file
+    // names.
     Settings();
     // The same for a settings file elsewhere.
     explicit Settings(const QString& iniPath);
@@ -34,7 +35,7 @@ public:
     static QString FileName() { return QStringLiteral("Tarvex.ini"); }
 
 private:
-    QString ReadExpanded(const QString& section, const QString& key);
+    QString ReadExpanded(const QString& section, const QString& key, const QString& directory);
 
     CINIFile ini_;
     QString lngFileName_;

@@ -34,8 +34,9 @@ public:
     virtual bool Question(const QString& text) = 0;
     // Nothing when the user cancelled.
     virtual std::optional<SaveFileChoice> SaveFile(const SaveFileRequest& request) = 0;
-    // Asks the desktop to open a document with its default application; the outcome is ignored.
-    virtual void OpenDocument(const QString& path) = 0;
+    // Asks the desktop to open a document or a folder with its default application; false when
+    // the desktop has nothing that would open it.
+    virtual bool OpenDocument(const QString& path) = 0;
 };
 
 }  // namespace tarvex

@@ -51,6 +51,8 @@ int KeyCode::Of(const QKeyEvent& event) {
             return kF2;
         case Qt::Key_F3:
             return kF3;
+        case Qt::Key_F4:
+            return kF4;
         default:
             return keypad ? 0 : DigitByPosition(event);
     }

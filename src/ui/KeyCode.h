@@ -5,7 +5,7 @@ class QKeyEvent;
 namespace tarvex {
 
 // The codes of the window's key table, taken from a Qt key event: the keys keep the codes of the
-// classic key notifications (digit keys 49 and 50, M 77, F1 to F3 112 to 114).
+// classic key notifications (digit keys 49 and 50, M 77, F1 to F4 112 to 115).
 class KeyCode {
 public:
     static constexpr int kDigit1 = 49;
@@ -14,6 +14,7 @@ public:
     static constexpr int kF1 = 112;
     static constexpr int kF2 = 113;
     static constexpr int kF3 = 114;
+    static constexpr int kF4 = 115;
 
     // The code of the key, or 0 for a key the table has no use for. The digits count only on the
     // main keyboard, also when Shift turns them into another character.

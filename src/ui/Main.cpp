@@ -13,6 +13,7 @@
 #include "ui/ProgramTitle.h"
 #include "ui/RefillList.h"
 #include "ui/ResultRun.h"
+#include "ui/ResultView.h"
 
 namespace tarvex {
 
@@ -40,13 +41,17 @@ void Main::Load() {
     state_.Cntnrs = clsContainers();
     state_.Ents = clsEntities();
     state_.Result = DistributionResult();
+    state_.Overview = ResultOverview();
     Settings settings;
     ReadSettings(settings);
     SetCaptions();
     CD1.title = Text(str::OutputFileName);
     FillTypeList();
     CreateRoot();
-    OfferCatalogueScan(settings);
+    // Lists that were left unsaved come before anything else, the start-up scan included.
+    if (!OfferRecovery()) {
+        OfferCatalogueScan(settings);
+    }
     FillTree();
     state_.ListsChanged = true;
 }
@@ -92,9 +97,16 @@ void Main::CreateRoot() {
     parents_->Fill({rootName}, 0);
 }
 
-// Closing the window stops a distribution that is still running; nothing is saved or asked.
+// Closing the window stops a distribution that is still running and asks nothing. Lists with
+// changes that no save wrote go to the recovery pair, not to the record files.
 void Main::closeEvent(QCloseEvent* event) {
     run_.reset();
+    if (resultView_) {
+        resultView_->close();
+    }
+    if (state_.ListsUnsaved && KeepUnsavedLists(Text(str::ClosingWithoutChanges))) {
+        state_.ListsUnsaved = false;
+    }
     QWidget::closeEvent(event);
 }
 
@@ -110,9 +122,10 @@ void Main::ConnectCommands() {
     connect(cmdElEdit, &QPushButton::clicked, this, &Main::cmdElEdit_Click);
     connect(cmdElDelete, &QPushButton::clicked, this, &Main::cmdElDelete_Click);
     connect(C2, &QComboBox::currentIndexChanged, this, &Main::C2_Click);
-    // Only a click fills the element fields: neither the program's selection of a node nor a
-    // move of the selection with the keyboard does.
+    // A click fills the element fields, and so does a move of the selection with the keyboard;
+    // the program's selection of a node does not.
     connect(TV1, &QTreeWidget::itemClicked, this, &Main::TV1_NodeClick);
+    connect(TV1, &QTreeWidget::currentItemChanged, this, &Main::TV1_CurrentChanged);
 }
 
 }  // namespace tarvex

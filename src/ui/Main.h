@@ -22,7 +22,9 @@ class QTreeWidgetItem;
 
 namespace tarvex {
 
+class RecordFilePair;
 class ResultRun;
+class ResultView;
 class ScanProgress;
 class Settings;
 struct ScanEntry;
@@ -35,8 +37,8 @@ struct ScanOutcome;
 //   Main.cpp                  construction and start-up
 //   MainLayout.cpp            controls, geometry, the resize rule, focus order
 //   MainKeys.cpp              the key filter and table, the sort-method message, the About box
-//   MainSaveLoad.cpp          Save (F2) and Load (F3)
-//   MainResult.cpp            the Result command and its report
+//   MainSaveLoad.cpp          Save (F2) and Load (F3), the backup and the recovery pair
+//   MainResult.cpp            the Result command, its report and the result view (F4)
 //   MainTreeView.cpp          the entity tree view, the node click and the type-list rule
 //   MainContainerCommands.cpp Add, Edit and Delete of containers, the container list
 //   MainElementCommands.cpp   Add and Delete of elements and groups, the parent list's pruning
@@ -107,8 +109,17 @@ private:
     void cmdLoad_Click();
     void SaveLists();
     void LoadLists();
+    // F3 on any pair of record files; keepUnsaved first keeps lists with changes that no save
+    // wrote in the recovery pair. True when the lists were replaced.
+    bool LoadListsFrom(const RecordFilePair& files, bool keepUnsaved);
+    // Writes the lists to the recovery pair; on failure shows why, followed by otherwise, and
+    // returns false.
+    bool KeepUnsavedLists(const QString& otherwise);
+    // Offers a recovery pair that is not older than the record files; true when it was loaded.
+    bool OfferRecovery();
     QString CntnrsFile() const;
     QString EntsFile() const;
+    RecordFilePair ListFiles() const;
     void FillContainerList();
     void FillParentList();
     static QString ContainerItemText(const clsContainer& c);
@@ -119,11 +130,21 @@ private:
     void ReportStep();
     bool GetFileName();
     bool WriteReport();
+    // Has the desktop open the report; when it cannot, says so and offers the result view.
+    void OpenReport();
+    // Shows the stored result beside the window, or says that there is none yet.
+    void ShowResultView();
 
     // MainTreeView.cpp
     void FillTree();
     void TV1_NodeClick(const QTreeWidgetItem* node);
     void C2_Click();
+    // Fills the element fields from a node that the user selected with the keyboard; the
+    // program's own selection of a node leaves them alone.
+    void TV1_CurrentChanged(const QTreeWidgetItem* node);
+    // How many ancestors the entity of that exact name has: 0 for the root and any name that is
+    // not in the tree.
+    int GroupDepth(const QString& name) const;
     // The selected node of the tree, or null.
     QTreeWidgetItem* SelectedNode() const;
     static QString NodeKey(const QTreeWidgetItem& node);
@@ -153,6 +174,10 @@ private:
     // Checks 1 and 2 of Add and of Edit: the name field is neither empty nor a number.
     bool NameFieldPasses();
     bool Refuse(const QString& message);
+    // Every accepted change of a list: the next Result computes again, and closing keeps the
+    // lists in the recovery pair unless a save comes first. The scan's entries are not changes
+    // that need keeping.
+    void ListsEdited();
     void PruneParentList();
     // Some member of the tree has a parent of that exact name.
     bool NamedAsParent(const clsEntity& parent) const;
@@ -168,6 +193,7 @@ private:
         int type = -1, parent = -1;
     };
     void OfferCatalogueScan(Settings& settings);
+    static QString ShownDirectory(const QString& startDir);
     void ScanCatalogue(const QString& startDir, bool followLinks);
     // False once the user cancelled.
     bool AddScanEntries(const std::vector<ScanEntry>& entries, ScanProgress& progress);
@@ -195,7 +221,9 @@ private:
     SaveFileRequest CD1;  // the report's save dialog; remembers the last chosen name
     ImageList IL1;
     std::unique_ptr<ResultRun> run_;
-    std::unique_ptr<ParentList> parents_;  // owns the items of C3
+    std::unique_ptr<ResultView> resultView_;  // made when first shown
+    std::unique_ptr<ParentList> parents_;     // owns the items of C3
+    bool fillingTree_ = false;                // the tree is rebuilt, and its selection with it
 
     QTreeWidget* TV1 = nullptr;
     QGroupBox* frmCntnrs = nullptr;

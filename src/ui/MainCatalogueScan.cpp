@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "base/StringNumbers.h"
@@ -45,9 +47,18 @@ void Main::OfferCatalogueScan(Settings& settings) {
         dialogs_.Message(strings_.Message(TarvexError(str::StartDirMissing, {startDir})));
         return;
     }
-    if (dialogs_.Question(Text(str::ScanQuestion))) {
+    if (dialogs_.Question(
+            Text(str::ScanQuestion) + QStringLiteral("\n\n") +
+            TarvexError::Fill(Text(str::ScanDirectory), {ShownDirectory(startDir)}))) {
         ScanCatalogue(startDir, settings.FollowLinks());
     }
+}
+
+// A settings file from long ago, or from someone else, may name any directory: the question
+// names it in full, as the scan will find it from the current directory.
+QString Main::ShownDirectory(const QString& startDir) {
+    const QString path = QDir::cleanPath(QFileInfo(startDir).absoluteFilePath());
+    return path.endsWith(u'/') ? path : path + u'/';
 }
 
 // The sizes are not seen between two entries, so they are computed once, at the end. A cancelled

@@ -13,7 +13,7 @@ void Main::cmdAdd_Click() {
     if (!ContainerFieldsPass()) {
         return;
     }
-    state_.ListsChanged = true;
+    ListsEdited();
     const ContainerPtr c = state_.Cntnrs.Add(T1->text(), *NumberText::Parse(T2->text()));
     {
         const QSignalBlocker quiet(C1);
@@ -28,7 +28,7 @@ void Main::cmdEdit_Click() {
     if (state_.Cntnrs.IsEmpty() || index < 0 || !ContainerFieldsPass()) {
         return;
     }
-    state_.ListsChanged = true;
+    ListsEdited();
     clsContainer& c = *state_.Cntnrs.Item(index + 1);
     c.SetContainerName(T1->text());
     c.SetContainerCapacity(*NumberText::Parse(T2->text()));
@@ -41,7 +41,7 @@ void Main::cmdDelete_Click() {
     if (state_.Cntnrs.IsEmpty() || index < 0) {
         return;
     }
-    state_.ListsChanged = true;
+    ListsEdited();
     state_.Cntnrs.Remove(index + 1);
     {
         const QSignalBlocker quiet(C1);

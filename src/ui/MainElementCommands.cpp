@@ -18,7 +18,7 @@ bool Main::AddElementFromFields(bool recomputeSizes) {
     if (!AddFieldsPass()) {
         return false;
     }
-    state_.ListsChanged = true;
+    ListsEdited();
     const EntityPtr P = state_.Ents.Item(parents_->SelectedText());
     const int16_t type = TypeFromFields();
     const QString name = T3->text();
@@ -80,6 +80,13 @@ bool Main::NameFieldPasses() {
     return true;
 }
 
+void Main::ListsEdited() {
+    state_.ListsChanged = true;
+    if (state_.Interactive) {
+        state_.ListsUnsaved = true;
+    }
+}
+
 bool Main::Refuse(const QString& message) {
     dialogs_.Message(message);
     return false;
@@ -96,7 +103,7 @@ void Main::cmdElDelete_Click() {
     if (!E || E->HasChildren()) {
         return;
     }
-    state_.ListsChanged = true;
+    ListsEdited();
     const EntityPtr parent = E->ParEnt();
     state_.Ents.Remove(NodeKey(*node));
     if (parent && !NamedAsParent(*parent)) {

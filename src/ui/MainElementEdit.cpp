@@ -63,7 +63,7 @@ bool Main::EditFieldsPass(const clsEntity& E) {
 }
 
 void Main::ApplyEdit(const EntityPtr& E) {
-    state_.ListsChanged = true;
+    ListsEdited();
     const EntityPtr N = state_.Ents.Item(parents_->SelectedText());
     const EntityPtr O = E->ParEnt();
     const EntityPtr edited = Readd(E, N);

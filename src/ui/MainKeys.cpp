@@ -66,6 +66,8 @@ bool Main::KeyUp(int keyCode, Qt::KeyboardModifiers shift) {
         SaveLists();
     } else if (keyCode == KeyCode::kF3) {
         LoadLists();
+    } else if (keyCode == KeyCode::kF4) {
+        ShowResultView();
     } else {
         return false;
     }

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -40,6 +41,9 @@ void Main::CreateControls() {
     // Every node is one line with an image of the same size. Saying so spares the view from
     // measuring the text of every row whenever it places a selection.
     TV1->setUniformRowHeights(true);
+    // The column is at least as wide as the widest label (FillTree), so that a label wider than
+    // the view is scrolled to rather than cut.
+    TV1->header()->setStretchLastSection(true);
     TV1->setFrameStyle(QFrame::Box | QFrame::Plain);
     TV1->setLineWidth(1);
     // Every node keeps its children in ascending order of their texts. The header, hidden,
@@ -74,7 +78,8 @@ void Main::CreateElementControls() {
     C2 = Place<QComboBox>(frmElType, "C2", 60, 240, 4515, 315);
     frmElParent = Place<QGroupBox>(frmElmnts, "frmElParent", 60, 2340, 4695, 675);
     C3 = Place<QComboBox>(frmElParent, "C3", 60, 240, 4515, 315);
-    parents_ = std::make_unique<ParentList>(*C3);
+    parents_ =
+        std::make_unique<ParentList>(*C3, [this](const QString& name) { return GroupDepth(name); });
     cmdElAdd = Place<QPushButton>(frmElmnts, "cmdElAdd", 120, 3120, 1455, 315);
     cmdElEdit = Place<QPushButton>(frmElmnts, "cmdElEdit", 1680, 3120, 1455, 315);
     cmdElDelete = Place<QPushButton>(frmElmnts, "cmdElDelete", 3240, 3120, 1455, 315);

@@ -3,6 +3,7 @@
 #include "settings/ProgramDirectory.h"
 #include "ui/Main.h"
 #include "ui/ResultRun.h"
+#include "ui/ResultView.h"
 
 namespace tarvex {
 
@@ -49,18 +50,46 @@ void Main::OnRunFinished() {
         return;
     }
     state_.Result = std::move(*outcome.result);
+    state_.Overview = ResultOverview::Build(state_.Result, state_.Ents);
     ReportStep();
 }
 
 void Main::ReportStep() {
     if (!GetFileName()) {
-        state_.ResFileName = ProgramDirectory::FilePath(QStringLiteral("result.txt"));
+        state_.ResFileName = ProgramDirectory::DataFilePath(QStringLiteral("result.txt"));
         state_.ResFileExt = kTextReport;
     }
-    if (WriteReport()) {
-        dialogs_.OpenDocument(state_.ResFileName);
+    const bool written = WriteReport();
+    if (resultView_ && resultView_->isVisible()) {
+        resultView_->SetResult(state_.Overview, state_.ResFileName);
+    }
+    if (written) {
+        OpenReport();
     }
     state_.ListsChanged = false;
+}
+
+void Main::OpenReport() {
+    if (dialogs_.OpenDocument(state_.ResFileName)) {
+        return;
+    }
+    if (dialogs_.Question(TarvexError::Fill(Text(str::ReportNotOpened), {state_.ResFileName}))) {
+        ShowResultView();
+    }
+}
+
+void Main::ShowResultView() {
+    if (state_.Overview.IsEmpty()) {
+        dialogs_.Message(Text(str::NoResultYet));
+        return;
+    }
+    if (!resultView_) {
+        resultView_ = std::make_unique<ResultView>(this, dialogs_, strings_, IL1);
+    }
+    resultView_->SetResult(state_.Overview, state_.ResFileName);
+    resultView_->show();
+    resultView_->raise();
+    resultView_->activateWindow();
 }
 
 bool Main::GetFileName() {

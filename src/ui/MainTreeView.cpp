@@ -1,40 +1,60 @@
 #include <QComboBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTreeWidget>
 
 #include "base/StringNumbers.h"
 #include "settings/NumberText.h"
 #include "ui/EntityTreeAdaptor.h"
+#include "ui/LabelWidths.h"
 #include "ui/Main.h"
 
 namespace tarvex {
 
 namespace {
 
-// Turns the node descriptions into items, each under its parent's, before any of them reaches
-// the view; the first description is the root's. Fills in the items to make visible.
-QTreeWidgetItem* BuildItems(const std::vector<EntityTreeAdaptor::Node>& nodes,
-                            const ImageList& images, std::vector<QTreeWidgetItem*>& visible) {
-    QHash<QString, QTreeWidgetItem*> byKey;
-    byKey.reserve(static_cast<qsizetype>(nodes.size()));
+// The items of the tree before they reach the view, and what it takes to show them.
+struct BuiltItems {
     QTreeWidgetItem* root = nullptr;
+    std::vector<QTreeWidgetItem*> visible;  // the items whose ancestors are expanded
+    int widest = 0;                         // the widest label with its indentation, in pixels
+};
+
+// Turns the node descriptions into items, each under its parent's, before any of them reaches
+// the view; the first description is the root's.
+BuiltItems BuildItems(const std::vector<EntityTreeAdaptor::Node>& nodes, const ImageList& images,
+                      LabelWidths& widths, int indentation) {
+    struct Placed {
+        QTreeWidgetItem* item;
+        int depth;
+    };
+    QHash<QString, Placed> byKey;
+    byKey.reserve(static_cast<qsizetype>(nodes.size()));
+    BuiltItems built;
     for (const EntityTreeAdaptor::Node& node : nodes) {
         auto* item = new QTreeWidgetItem(QStringList{node.text});
+        item->setToolTip(0, node.text);
         item->setData(0, Main::kNodeKeyRole, node.key);
         item->setIcon(0, images.Image(node.imageKey));
+        int depth = 0;
         if (node.parentKey.isEmpty()) {
-            root = item;
+            built.root = item;
         } else {
-            byKey.value(node.parentKey)->addChild(item);
+            const Placed parent = byKey.value(node.parentKey);
+            parent.item->addChild(item);
+            depth = parent.depth + 1;
         }
-        byKey.insert(node.key, item);
+        byKey.insert(node.key, {item, depth});
         if (node.makeVisible) {
-            visible.push_back(item);
+            built.visible.push_back(item);
         }
+        // The root is indented too, since it has the mark that opens and closes it.
+        built.widest = std::max(built.widest, (depth + 1) * indentation + widths.Of(node.text));
     }
-    return root;
+    return built;
 }
 
 // Expands the ancestors of each item, each ancestor once.
@@ -56,14 +76,23 @@ void MakeVisible(const std::vector<QTreeWidgetItem*>& items) {
 void Main::FillTree() {
     const EntityTreeAdaptor::Labels labels{Text(str::Root), Text(str::ElementType),
                                            Text(str::GroupType)};
-    std::vector<QTreeWidgetItem*> visible;
-    QTreeWidgetItem* root = BuildItems(EntityTreeAdaptor::Nodes(state_.Ents, labels), IL1, visible);
+    LabelWidths widths(TV1->font());
+    const BuiltItems built =
+        BuildItems(EntityTreeAdaptor::Nodes(state_.Ents, labels), IL1, widths, TV1->indentation());
+    const QScopedValueRollback filling(fillingTree_, true);
     TV1->setSortingEnabled(false);
     TV1->clear();
-    TV1->addTopLevelItem(root);
+    TV1->addTopLevelItem(built.root);
     TV1->setSortingEnabled(true);
-    MakeVisible(visible);
-    TV1->setCurrentItem(root);
+    MakeVisible(built.visible);
+    TV1->setCurrentItem(built.root);
+    // The picture and the margins around a label, as the view draws the root's.
+    const QModelIndex root = TV1->model()->index(0, 0);
+    const int widest = built.widest + TV1->sizeHintForIndex(root).width() -
+                       QFontMetrics(TV1->font()).horizontalAdvance(built.root->text(0));
+    // The column fills the view and grows beyond it to the widest label, so that the view
+    // scrolls sideways to what does not fit.
+    TV1->header()->setMinimumSectionSize(widest);
 }
 
 QTreeWidgetItem* Main::SelectedNode() const {
@@ -97,6 +126,25 @@ void Main::TV1_NodeClick(const QTreeWidgetItem* node) {
             parents_->Select(parent);
         }
     }
+}
+
+void Main::TV1_CurrentChanged(const QTreeWidgetItem* node) {
+    if (!fillingTree_ && node != nullptr) {
+        TV1_NodeClick(node);
+    }
+}
+
+int Main::GroupDepth(const QString& name) const {
+    const EntityPtr e = state_.Ents.Find(name);
+    if (!e || e->EntityName() != name) {
+        return 0;
+    }
+    // A chain of parents that loops is cut at the size of the tree.
+    int depth = 0;
+    for (EntityPtr p = e->ParEnt(); p && depth < state_.Ents.Count(); p = p->ParEnt()) {
+        ++depth;
+    }
+    return depth;
 }
 
 // The type-list rule: the size field is open for elements only.

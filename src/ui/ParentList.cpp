@@ -2,9 +2,17 @@
 
 #include <QComboBox>
 
+#include "ui/DepthIndentDelegate.h"
 #include "ui/RefillList.h"
 
 namespace tarvex {
+
+ParentList::ParentList(QComboBox& list, const std::function<int(const QString&)>& depthOf)
+    : list_(list) {
+    if (depthOf) {
+        list_.setItemDelegate(new DepthIndentDelegate(depthOf, &list_));
+    }
+}
 
 void ParentList::Fill(const QStringList& names, int selected) {
     Reindex(names);

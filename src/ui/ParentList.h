@@ -13,10 +13,11 @@ namespace tarvex {
 // The parent list of the element fields: the root's name first, then the names of groups in the
 // order in which they were appended. It owns the items of its drop-down list (nothing else adds
 // or removes any) and keeps an index of their texts, so that finding a parent by name takes no
-// walk through the list. Texts are compared exactly, letter case included.
+// walk through the list. Texts are compared exactly, letter case included. Given the depth of
+// each name in the tree, the open list shows the items indented by it, their texts unchanged.
 class ParentList {
 public:
-    explicit ParentList(QComboBox& list) : list_(list) {}
+    explicit ParentList(QComboBox& list, const std::function<int(const QString&)>& depthOf = {});
 
     // Replaces the items, then selects one (-1 for none).
     void Fill(const QStringList& names, int selected);

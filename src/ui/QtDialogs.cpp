@@ -67,8 +67,8 @@ std::optional<SaveFileChoice> QtDialogs::SaveFile(const SaveFileRequest& request
     return SaveFileChoice{dialog.selectedFiles().constFirst(), static_cast<int>(chosen) + 1};
 }
 
-void QtDialogs::OpenDocument(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool QtDialogs::OpenDocument(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace tarvex

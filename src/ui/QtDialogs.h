@@ -12,7 +12,7 @@ public:
     void Message(const QString& text, const QString& title) override;
     bool Question(const QString& text) override;
     std::optional<SaveFileChoice> SaveFile(const SaveFileRequest& request) override;
-    void OpenDocument(const QString& path) override;
+    bool OpenDocument(const QString& path) override;
 };
 
 }  // namespace tarvex

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/DistributionResult.h"
+#include "engine/ResultOverview.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
 
@@ -17,9 +18,14 @@ struct WindowState {
     clsEntities Ents;  // the tree, root first
     // ResultTable and Unsorted of the last completed run; empty until the first one.
     DistributionResult Result;
+    // What the result view shows of Result, made from the tree as it was when the run ended.
+    ResultOverview Overview;
     int16_t SortMethod = 1;
     // The lists or the sort method changed since the last report was written.
     bool ListsChanged = false;
+    // The lists hold changes that no save has written to the record files. The tree that the
+    // start-up scan builds does not count: the scan builds it again.
+    bool ListsUnsaved = false;
     // Cleared only while the catalogue scan adds its entries.
     bool Interactive = true;
     QString LngFileName;

@@ -34,15 +34,30 @@ fail() {
 }
 
 # Starts the program and sets pid and window; the window gets the keyboard focus, which no
-# window manager hands out here.
+# window manager hands out here. Arguments, if any, go in front of the program (env ...).
 start_tarvex() {
-    ./tarvex &
+    "$@" ./tarvex &
     pid=$!
     trap 'kill "$pid" 2>/dev/null || true' EXIT
     window=$(timeout "$DEADLINE_SECONDS" xdotool search --sync --onlyvisible --name '^Tarvex$' |
         head -n1)
     [[ -n "$window" ]] || fail "no window titled Tarvex appeared"
     xdotool windowfocus --sync "$window"
+}
+
+# The visible windows titled Tarvex other than the main window: message boxes and questions.
+other_tarvex_window() {
+    xdotool search --onlyvisible --name '^Tarvex$' | grep -vx "$window" | head -n1
+}
+
+# Waits for a message box or question beside the main window, sets box, and gives it the focus.
+wait_for_box() {
+    box_is_open() {
+        box=$(other_tarvex_window)
+        [[ -n "$box" ]]
+    }
+    wait_for box_is_open || fail "${1:-a message box} did not appear"
+    xdotool windowfocus --sync "$box"
 }
 
 program_ended() {

@@ -23,7 +23,8 @@ TEST(KeyCode, GivesTheTableCodesAndZeroForOtherKeys) {
         {Qt::Key_F1, Qt::NoModifier, KeyCode::kF1},
         {Qt::Key_F2, Qt::AltModifier, KeyCode::kF2},
         {Qt::Key_F3, Qt::ControlModifier, KeyCode::kF3},
-        {Qt::Key_F4, Qt::NoModifier, 0},
+        {Qt::Key_F4, Qt::NoModifier, KeyCode::kF4},
+        {Qt::Key_F5, Qt::NoModifier, 0},
         {Qt::Key_At, Qt::ControlModifier | Qt::ShiftModifier, 0},
         {Qt::Key_Escape, Qt::NoModifier, 0},
     };

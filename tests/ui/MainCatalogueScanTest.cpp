@@ -20,9 +20,12 @@ namespace {
 constexpr int kElement = 0;
 constexpr int kGroup = 1;
 
-const char kQuestion[] =
-    "The process of tree building from the starting catalogue can take a few minutes. Do you "
-    "want to continue?";
+// The question before the scan, with the directory it names below it.
+QString ScanQuestion(const QString& directory) {
+    return "The process of tree building from the starting catalogue can take a few minutes. Do "
+           "you want to continue?\n\nStarting catalogue: " +
+           directory;
+}
 
 // One Add as the scan makes it; names relative to the program's directory.
 struct ScanAdd {
@@ -135,7 +138,8 @@ TEST_P(MainCatalogueScanWritten, GivesWhatTheAddsOfTheExampleTreeGiveInTheirOrde
 
     dialogs_.AnswerQuestion(true);
     Start();
-    EXPECT_EQ(dialogs_.Questions(), QStringList({kQuestion, kQuestion}));
+    EXPECT_EQ(dialogs_.Questions(),
+              QStringList({ScanQuestion(Abs("D/")), ScanQuestion(Abs("D/"))}));
     EXPECT_TRUE(MessageTexts().isEmpty());
     EXPECT_EQ(Take(), byHand);
     EXPECT_EQ(Fields(), fieldsByHand);
@@ -295,9 +299,30 @@ TEST_F(MainCatalogueScan, NoToTheQuestionScansNothing) {
     SetStartDir(Abs("D/"));
     dialogs_.AnswerQuestion(false);
     Start();
-    EXPECT_EQ(dialogs_.Questions(), QStringList({kQuestion}));
+    EXPECT_EQ(dialogs_.Questions(), QStringList({ScanQuestion(Abs("D/"))}));
     EXPECT_TRUE(MessageTexts().isEmpty());
     ExpectRootAlone();
+}
+
+TEST_F(MainCatalogueScan, TheQuestionNamesTheWholePathOfTheDirectoryItWouldScan) {
+    MakeDir("D/S");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    const std::pair<QString, QString> cases[] = {
+        {"D", Abs("D/")},
+        {"./D/S/../", Abs("D/")},
+        {Abs("D/S"), Abs("D/S/")},
+        {"/", "/"},
+    };
+    for (const auto& [written, shown] : cases) {
+        SCOPED_TRACE(written.toStdString());
+        SetStartDir(written);
+        dialogs_.AnswerQuestion(false);
+        Start();
+        EXPECT_EQ(dialogs_.Questions().back(), ScanQuestion(shown));
+    }
+    QDir::setCurrent(before);
+    EXPECT_TRUE(MessageTexts().isEmpty());
 }
 
 TEST_F(MainCatalogueScan, AnEmptyStartDirectoryGivesOneGroup) {

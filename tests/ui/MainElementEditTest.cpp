@@ -192,13 +192,16 @@ TEST_F(MainElementEdit, EditAfterARebuildFindsTheRootSelected) {
     EXPECT_EQ(MessageTexts(), QStringList({"It is impossible to edit \"Root\"."}));
 }
 
-TEST_F(MainElementEdit, AfterTheRootAKeyboardSelectionLeavesTheRootsFields) {
+TEST_F(MainElementEdit, AKeyboardSelectionFillsTheFieldsSoThatEditTakesTheSelectedEntity) {
     ClickNode("Root");
     Tree()->setFocus();
     QTest::keyClick(Tree(), Qt::Key_Down);
-    ASSERT_NE(SelectedNodeKey(), "Root");
+    ASSERT_EQ(SelectedNodeKey(), "c.txt");
+    ASSERT_EQ(Text("T3"), "c.txt");
+    Type("T4", "61");
     Click("cmdElEdit");
-    EXPECT_EQ(MessageTexts(), QStringList({"Name \"Root\" is present yet."}));
+    EXPECT_TRUE(MessageTexts().isEmpty());
+    EXPECT_EQ(Describe("c.txt"), "c.txt 1 clear 61 Root");
 }
 
 }  // namespace

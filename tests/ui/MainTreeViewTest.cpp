@@ -1,8 +1,11 @@
+#include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "support/TreeBuilder.h"
+#include "ui/DepthIndentDelegate.h"
 #include "ui/EditingFixture.h"
 #include "ui/EntityTreeAdaptor.h"
 #include "ui/ImageList.h"
@@ -200,23 +203,136 @@ TEST_F(MainTreeView, AClickOnAnEntityWhoseParentIsNotListedKeepsTheParentSelecti
     }
 }
 
-TEST_F(MainTreeView, NeitherTheProgramsSelectionNorTheKeyboardFillsTheFields) {
+// The element fields as the tests compare them.
+struct Fields {
+    QString name, size;
+    int type, parent;
+    bool sizeOpen;
+    bool operator==(const Fields&) const = default;
+};
+
+void PrintTo(const Fields& f, std::ostream* out) {
+    *out << f.name.toStdString() << " " << f.size.toStdString() << " " << f.type << " " << f.parent
+         << " " << f.sizeOpen;
+}
+
+TEST_F(MainTreeView, SelectingANodeWithTheKeyboardFillsTheFieldsAsAClickDoes) {
+    Start();
+    LoadLists(ExampleContainers(), TreeBuilder()
+                                       .Group("Docs")
+                                       .Group("Old", "Docs")
+                                       .Element("a.txt", 1536, "Old")
+                                       .Element("c.txt", 0.5)
+                                       .Build());
+    const auto fields = [this] {
+        return Fields{Text("T3"), Text("T4"), Index("C2"), Index("C3"),
+                      Find<QLineEdit>("T4")->isEnabled()};
+    };
+    ClickNode("c.txt");
+    Tree()->setFocus();
+    // Down from c.txt goes into the groups, End to the last node, Home back to the root.
+    const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_Down, "Docs"},
+                                                    {Qt::Key_Down, "Old"},
+                                                    {Qt::Key_End, "a.txt"},
+                                                    {Qt::Key_Home, "Root"},
+                                                    {Qt::Key_Down, "c.txt"}};
+    for (const auto& [key, node] : keys) {
+        SCOPED_TRACE(node);
+        QTest::keyClick(Tree(), key);
+        ASSERT_EQ(SelectedNodeKey(), node);
+        const Fields byKeyboard = fields();
+        Type("T3", "typed over");
+        ClickNode(node);
+        EXPECT_EQ(byKeyboard, fields());
+    }
+}
+
+TEST_F(MainTreeView, TheProgramsSelectionOfANodeLeavesTheFieldsAlone) {
     Start();
     LoadLists(ExampleContainers(), ExampleTree());
-    ClickNode("Root");
-    ASSERT_EQ(Text("T3"), "Root");
-    Tree()->setFocus();
-    QTest::keyClick(Tree(), Qt::Key_Down);
-    ASSERT_NE(SelectedNodeKey(), "Root");
-    EXPECT_EQ(Text("T3"), "Root");
-    EXPECT_EQ(Index("C2"), -1);
-    EXPECT_EQ(Index("C3"), -1);
-
     ClickNode("c.txt");
     AddEntity("e.txt", "5", 0, "Root");
     EXPECT_EQ(SelectedNodeKey(), "Root");
     EXPECT_EQ(Text("T3"), "e.txt");
     EXPECT_EQ(Text("T4"), "5");
+    EXPECT_EQ(Index("C2"), 0);
+    EXPECT_EQ(Index("C3"), 0);
+}
+
+// Two long names that differ only at their ends, two groups down.
+clsEntities LongNames() {
+    const QString start = QStringLiteral("song from the album of the year, the live recording, ");
+    return TreeBuilder()
+        .Group("Music")
+        .Group("Live", "Music")
+        .Element(start + "1", 3, "Live")
+        .Element(start + "2", 4, "Live")
+        .Build();
+}
+
+TEST_F(MainTreeView, EveryNodeHasItsFullLabelAsATooltip) {
+    Start();
+    LoadLists(ExampleContainers(), LongNames());
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(Tree()); *it; ++it, ++nodes) {
+        SCOPED_TRACE((*it)->text(0).toStdString());
+        EXPECT_EQ((*it)->toolTip(0), (*it)->text(0));
+    }
+    EXPECT_EQ(nodes, 5);
+}
+
+TEST_F(MainTreeView, TheViewScrollsSidewaysToLabelsWiderThanIt) {
+    Start();
+    QScrollBar* sideways = Tree()->horizontalScrollBar();
+    // Short labels: the column fills the view, and there is nothing to scroll to.
+    LoadLists(ExampleContainers(), TreeBuilder().Element("a", 1).Element("b", 2).Build());
+    QTest::qWait(0);
+    EXPECT_EQ(sideways->maximum(), 0);
+    EXPECT_EQ(Tree()->columnWidth(0), Tree()->viewport()->width());
+
+    LoadLists(ExampleContainers(), LongNames());
+    ASSERT_TRUE(QTest::qWaitFor([sideways] { return sideways->maximum() > 0; }));
+    const QFontMetrics metrics(Tree()->font());
+    for (const QTreeWidgetItem* item :
+         {Node(LongNames().Item(4)->EntityName()), Node(LongNames().Item(5)->EntityName())}) {
+        ASSERT_NE(item, nullptr);
+        SCOPED_TRACE(item->text(0).toStdString());
+        // The place of the label holds the whole text next to its picture.
+        EXPECT_GE(Tree()->visualItemRect(item).width(),
+                  Tree()->iconSize().width() + metrics.horizontalAdvance(item->text(0)));
+    }
+    EXPECT_GT(Tree()->columnWidth(0), Tree()->viewport()->width());
+}
+
+TEST_F(MainTreeView, TheParentListIndentsEachGroupByItsDepthAndKeepsItsText) {
+    StartWith(
+        ExampleContainers(),
+        TreeBuilder().Group("Docs").Group("Old", "Docs").Group("Deep", "Old").Group("Top").Build());
+    auto* list = Find<QComboBox>("C3");
+    const auto* delegate = qobject_cast<const DepthIndentDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const auto indents = [&] {
+        QList<int> levels;
+        for (int i = 0; i < list->count(); ++i) {
+            levels << delegate->IndentOf(list->model()->index(i, 0)) / DepthIndentDelegate::kIndent;
+        }
+        return levels;
+    };
+    EXPECT_EQ(Items("C3"), QStringList({"Root", "Docs", "Old", "Deep", "Top"}));
+    EXPECT_EQ(indents(), QList<int>({0, 1, 2, 3, 1}));
+
+    // Docs moves under Top, and Old and Deep with it.
+    ClickNode("Docs");
+    ChooseParent("Top");
+    Click("cmdElEdit");
+    ASSERT_EQ(Describe("Docs"), "Docs 2 set 0 Top");
+    EXPECT_EQ(Items("C3"), QStringList({"Root", "Docs", "Old", "Deep", "Top"}));
+    EXPECT_EQ(indents(), QList<int>({0, 2, 3, 4, 1}));
+    ClickNode("Deep");
+    ChooseParent("Root");
+    Click("cmdElEdit");
+    EXPECT_EQ(indents(), QList<int>({0, 2, 3, 1, 1}));
+    EXPECT_TRUE(MessageTexts().isEmpty());
 }
 
 TEST_F(MainTreeView, TheSizeFieldIsOpenOnlyForTheElementType) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QStandardItemModel>
 
+#include "ui/DepthIndentDelegate.h"
 #include "ui/ParentList.h"
 
 namespace tarvex {
@@ -62,6 +67,59 @@ TEST(ParentList, PruneKeepsTheSelectedItemOrLeavesNoneSelected) {
         EXPECT_EQ(parents.IndexOf("A"), -1);
         EXPECT_EQ(parents.SelectedText(), c.after < 0 ? QString() : Items(box)[c.after]);
     }
+}
+
+TEST(ParentList, GivenDepthsItsListDrawsTheItemsIndented) {
+    QComboBox box;
+    ParentList parents(box, [](const QString& name) { return static_cast<int>(name.size()) - 1; });
+    parents.Fill({"R", "AB", "ABC"}, 0);
+    const auto* delegate = qobject_cast<const DepthIndentDelegate*>(box.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    for (int i = 0; i < box.count(); ++i) {
+        EXPECT_EQ(delegate->IndentOf(box.model()->index(i, 0)), i * DepthIndentDelegate::kIndent);
+    }
+    EXPECT_EQ(Items(box), QStringList({"R", "AB", "ABC"}));
+    QComboBox plain;
+    ParentList withoutDepths(plain);
+    EXPECT_EQ(qobject_cast<const DepthIndentDelegate*>(plain.itemDelegate()), nullptr);
+}
+
+// The leftmost column of the image that holds a dark pixel, or -1.
+int FirstInkColumn(const QImage& image) {
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                return x;
+            }
+        }
+    }
+    return -1;
+}
+
+TEST(DepthIndentDelegate, DrawsTheTextIndentedByItsDepth) {
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem("X"));
+    QListView view;
+    view.setModel(&model);
+    int first[2] = {};
+    for (const int depth : {0, 3}) {
+        const DepthIndentDelegate delegate([depth](const QString&) { return depth; }, nullptr);
+        QImage image(200, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.rect = image.rect();
+        option.palette.setColor(QPalette::Text, Qt::black);
+        delegate.paint(&painter, option, model.index(0, 0));
+        painter.end();
+        first[depth == 0 ? 0 : 1] = FirstInkColumn(image);
+        EXPECT_EQ(delegate.sizeHint(option, model.index(0, 0)).width(),
+                  QStyledItemDelegate().sizeHint(option, model.index(0, 0)).width() +
+                      depth * DepthIndentDelegate::kIndent);
+    }
+    ASSERT_GE(first[0], 0);
+    EXPECT_EQ(first[1] - first[0], 3 * DepthIndentDelegate::kIndent);
 }
 
 }  // namespace

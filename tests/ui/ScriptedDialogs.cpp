@@ -30,8 +30,9 @@ std::optional<SaveFileChoice> ScriptedDialogs::SaveFile(const SaveFileRequest& r
     return choice;
 }
 
-void ScriptedDialogs::OpenDocument(const QString& path) {
+bool ScriptedDialogs::OpenDocument(const QString& path) {
     opened_ << path;
+    return !failOpening_;
 }
 
 }  // namespace tarvex::test

@@ -1,0 +1,180 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "base/StringNumbers.h"
+#include "model/ContainerRecordFile.h"
+#include "model/EntityRecordFile.h"
+#include "support/RecordFileTest.h"
+#include "support/TreeBuilder.h"
+#include "ui/RecordFilePair.h"
+
+namespace tarvex::test {
+namespace {
+
+clsContainers Boxes(const QStringList& names) {
+    clsContainers cntnrs;
+    for (const QString& name : names) {
+        cntnrs.Add(name, 100);
+    }
+    return cntnrs;
+}
+
+clsEntities Tree(const QString& element) {
+    return TreeBuilder().Element(element, 1).Build();
+}
+
+class RecordFilePairTest : public RecordFileTest {
+protected:
+    RecordFilePair Pair() const { return {PathOf("c.typ"), PathOf("e.typ")}; }
+    static QByteArray Bytes(const clsContainers& c) { return ContainerRecordFile::Encode(c); }
+    static QByteArray Bytes(const clsEntities& e) { return EntityRecordFile::Encode(e); }
+    // Reads a file of the directory, or "(none)" when it does not exist.
+    QByteArray Held(const QString& name) const {
+        return QFileInfo::exists(PathOf(name)) ? ReadFile(PathOf(name)) : QByteArray("(none)");
+    }
+};
+
+TEST_F(RecordFilePairTest, NamesItsBackupAndRecoveryPairsBesideEachFile) {
+    const RecordFilePair pair(PathOf("c.typ"), "/srv/lists/e.typ");
+    EXPECT_EQ(pair.Backup().CntnrsPath(), PathOf("c.typ.bak"));
+    EXPECT_EQ(pair.Backup().EntsPath(), "/srv/lists/e.typ.bak");
+    EXPECT_EQ(pair.Recovery().CntnrsPath(), PathOf("c.typ.recovery"));
+    EXPECT_EQ(pair.Recovery().EntsPath(), "/srv/lists/e.typ.recovery");
+}
+
+TEST_F(RecordFilePairTest, ASaveThatChangesThePairKeepsWhatItHeldAsTheBackup) {
+    struct Case {
+        const char* name;
+        bool cntnrsBefore, entsBefore;  // the record files exist before the save
+        QStringList boxes;              // the lists saved; the files held Old and old.txt
+        QString element;
+        const char* cntnrsBak;  // what the backups hold afterwards
+        const char* entsBak;
+    };
+    const QByteArray oldC = Bytes(Boxes({"Old"}));
+    const QByteArray oldE = Bytes(Tree("old.txt"));
+    const Case cases[] = {
+        {"both files change", true, true, {"New"}, "new.txt", "old c", "old e"},
+        {"only the entities change", true, true, {"Old"}, "new.txt", "old c", "old e"},
+        {"nothing changes", true, true, {"Old"}, "old.txt", "older c", "older e"},
+        {"no files before", false, false, {"New"}, "new.txt", "older c", "older e"},
+        {"no containers file before", false, true, {"New"}, "new.txt", "older c", "old e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"c.typ", "e.typ"}) {
+            QFile::remove(PathOf(name));
+        }
+        if (c.cntnrsBefore) {
+            WriteFile("c.typ", oldC);
+        }
+        if (c.entsBefore) {
+            WriteFile("e.typ", oldE);
+        }
+        WriteFile("c.typ.bak", "older c");
+        WriteFile("e.typ.bak", "older e");
+
+        Pair().Save(Boxes(c.boxes), Tree(c.element));
+        EXPECT_EQ(Held("c.typ"), Bytes(Boxes(c.boxes)));
+        EXPECT_EQ(Held("e.typ"), Bytes(Tree(c.element)));
+        const auto expected = [&](const char* text) -> QByteArray {
+            const QByteArray t(text);
+            return t == "old c" ? oldC : t == "old e" ? oldE : t;
+        };
+        EXPECT_EQ(Held("c.typ.bak"), expected(c.cntnrsBak));
+        EXPECT_EQ(Held("e.typ.bak"), expected(c.entsBak));
+    }
+}
+
+TEST_F(RecordFilePairTest, ASaveThatFailsLeavesTheFilesAndTheBackupsAsTheyWere) {
+    struct Case {
+        const char* name;
+        QString entsPath;
+        const char* failing;  // the file named in the error
+        int number;
+    };
+    const Case cases[] = {
+        {"the entities' backup is a directory", PathOf("e.typ"), "e.typ.bak", str::SaveFailed},
+        {"the entities file cannot be written", PathOf("none/e.typ"), "none/e.typ",
+         str::SaveFailed},
+    };
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("e.typ.bak"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("c.typ", "old c");
+        WriteFile("e.typ", "old e");
+        WriteFile("c.typ.bak", "older c");
+        const std::optional<TarvexError> error = ErrorOf(
+            [&] { RecordFilePair(PathOf("c.typ"), c.entsPath).Save(Boxes({"New"}), Tree("n")); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->StringNumber(), c.number);
+        EXPECT_EQ(error->Args().value(0), PathOf(c.failing));
+        EXPECT_EQ(Held("c.typ"), "old c");
+        EXPECT_EQ(Held("e.typ"), "old e");
+        EXPECT_EQ(Held("c.typ.bak"), "older c");
+    }
+}
+
+TEST_F(RecordFilePairTest, AnEntryThatARecordCannotHoldStopsTheSaveBeforeAnythingIsWritten) {
+    WriteFile("c.typ", "old c");
+    const std::optional<TarvexError> error =
+        ErrorOf([&] { Pair().Save(Boxes({QString(200, u'x')}), Tree("n")); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->StringNumber(), str::ContainerNameTooLong);
+    EXPECT_EQ(Entries(), QStringList({"c.typ"}));
+    EXPECT_EQ(Held("c.typ"), "old c");
+}
+
+TEST_F(RecordFilePairTest, WriteReplacesBothFilesWithoutBackups) {
+    WriteFile("c.typ", "old c");
+    Pair().Write(Boxes({"New"}), Tree("n"));
+    EXPECT_EQ(Held("c.typ"), Bytes(Boxes({"New"})));
+    EXPECT_EQ(Held("e.typ"), Bytes(Tree("n")));
+    EXPECT_EQ(Held("c.typ.bak"), "(none)");
+    EXPECT_TRUE(Pair().Exists());
+    Pair().Remove();
+    EXPECT_TRUE(Entries().isEmpty());
+}
+
+TEST_F(RecordFilePairTest, APairIsNotOlderThanAnotherWhenNoneOfItsFilesCameBeforeTheirs) {
+    struct Case {
+        const char* name;
+        int recoveryC, recoveryE;  // seconds after a fixed moment; -1: the file is missing
+        int recordC, recordE;
+        bool exists, notOlder;
+    };
+    const Case cases[] = {
+        {"written after both record files", 20, 21, 10, 11, true, true},
+        {"written in the same instant", 10, 10, 10, 10, true, true},
+        {"one of it before one record file", 20, 21, 10, 25, true, false},
+        {"no record files", 20, 21, -1, -1, true, true},
+        {"one record file", 20, 21, -1, 15, true, true},
+        {"its containers file is missing", -1, 21, 10, 11, false, false},
+    };
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    const RecordFilePair records = Pair();
+    const RecordFilePair recovery = records.Recovery();
+    const auto place = [&](const QString& path, int seconds) {
+        QFile::remove(path);
+        if (seconds < 0) {
+            return;
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(base.addSecs(seconds), QFileDevice::FileModificationTime));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        place(recovery.CntnrsPath(), c.recoveryC);
+        place(recovery.EntsPath(), c.recoveryE);
+        place(records.CntnrsPath(), c.recordC);
+        place(records.EntsPath(), c.recordE);
+        EXPECT_EQ(recovery.Exists(), c.exists);
+        EXPECT_EQ(recovery.IsNotOlderThan(records), c.notOlder);
+    }
+}
+
+}  // namespace
+}  // namespace tarvex::test

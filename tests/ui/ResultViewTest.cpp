@@ -1,0 +1,234 @@
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "ui/EditingFixture.h"
+#include "ui/FillBarDelegate.h"
+#include "ui/ResultView.h"
+
+namespace tarvex::test {
+namespace {
+
+// One line per row of the view, indented two blanks per level: the name, " | " and the size or
+// fill text; a bar's fill in brackets, and "[open]" for an open row.
+void AddRows(const QTreeWidgetItem* row, int depth, QStringList& lines) {
+    QString line = QString(2 * depth, u' ') + row->text(0) + " | " + row->text(1);
+    const QVariant fill = row->data(1, FillBarDelegate::kFillRole);
+    if (fill.isValid()) {
+        line += QStringLiteral(" [%1]").arg(fill.toDouble());
+    }
+    if (row->isExpanded()) {
+        line += " [open]";
+    }
+    lines << line;
+    for (int i = 0; i < row->childCount(); ++i) {
+        AddRows(row->child(i), depth + 1, lines);
+    }
+}
+
+const QStringList kMethod1 = {
+    "Box A (100) | 100 (100 B) used, 0 (0 B) free [1] [open]",
+    "  b.txt | 40 (40 B)",
+    "  c.txt | 60 (60 B)",
+    "Box B (50) | 30 (30 B) used, 20 (20 B) free [0.6] [open]",
+    "  a.txt | 30 (30 B)",
+    "Not sorted elements | 200 (200 B) [open]",
+    "  d.txt | 200 (200 B)",
+};
+
+const QStringList kMethod2 = {
+    "Box A (100) | 70 (70 B) used, 30 (30 B) free [0.7] [open]",
+    "  Docs | 70 (70 B)",
+    "    a.txt | 30 (30 B)",
+    "    b.txt | 40 (40 B)",
+    "Box B (50) | 0 (0 B) used, 50 (50 B) free [0] [open]",
+    "  Empty. | ",
+    "Not sorted elements | 260 (260 B) [open]",
+    "  c.txt | 60 (60 B)",
+    "  d.txt | 200 (200 B)",
+};
+
+class ResultViewTest : public EditingFixture {
+protected:
+    // Runs Result on the lists with the sort method, the report going to result.txt.
+    void RunResult(Qt::Key method) {
+        QTest::keyClick(Find<QWidget>("TV1"), method, Qt::ControlModifier);
+        dialogs_.AnswerQuestion(true);
+        dialogs_.AnswerSaveFile(std::nullopt);
+        ClickResult();
+    }
+    void PressF4() { QTest::keyClick(Find<QWidget>("TV1"), Qt::Key_F4); }
+    ResultView* View() const { return main_->findChild<ResultView*>(); }
+    QStringList Rows() const {
+        QStringList lines;
+        const auto* tree = View()->findChild<QTreeWidget*>("resultTree");
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            AddRows(tree->topLevelItem(i), 0, lines);
+        }
+        return lines;
+    }
+    void ClickInView(const char* button) {
+        QTest::mouseClick(View()->findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+};
+
+TEST_F(ResultViewTest, F4ShowsTheStoredResultOfTheWorkedExampleBesideTheWindow) {
+    const std::pair<Qt::Key, QStringList> cases[] = {{Qt::Key_1, kMethod1}, {Qt::Key_2, kMethod2}};
+    Start();
+    LoadLists(ExampleContainers(), ExampleTree());
+    for (const auto& [method, rows] : cases) {
+        SCOPED_TRACE(static_cast<int>(method));
+        RunResult(method);
+        PressF4();
+        ASSERT_NE(View(), nullptr);
+        EXPECT_TRUE(View()->isVisible());
+        EXPECT_FALSE(View()->isModal());
+        EXPECT_EQ(View()->windowTitle(), "Result");
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_EQ(View()->findChild<QLabel*>("reportPath")->text(),
+                  "Report: " + Path("result.txt"));
+        // The window goes on taking commands while the view is open.
+        EXPECT_TRUE(main_->isEnabled());
+        QTest::keyClick(Find<QWidget>("TV1"), Qt::Key_M, Qt::ControlModifier);
+        EXPECT_TRUE(dialogs_.Messages().back().text.startsWith("Sort method - "));
+    }
+    EXPECT_EQ(main_->findChildren<ResultView*>().size(), 1);
+}
+
+TEST_F(ResultViewTest, TheViewShowsTheStoredResultWhateverTheListsBecomeAfterIt) {
+    StartWith(ExampleContainers(), ExampleTree());
+    PressF4();
+    ASSERT_EQ(Rows(), kMethod1);
+    ClickNode("d.txt");
+    Click("cmdElDelete");
+    Type("T1", "Box C");
+    Type("T2", "10");
+    Click("cmdAdd");
+    ASSERT_TRUE(State().ListsChanged);
+    View()->close();
+    PressF4();
+    EXPECT_EQ(Rows(), kMethod1);
+}
+
+TEST_F(ResultViewTest, ANewResultShowsInTheOpenView) {
+    StartWith(ExampleContainers(), ExampleTree());
+    PressF4();
+    ASSERT_EQ(Rows(), kMethod1);
+    RunResult(Qt::Key_2);
+    EXPECT_TRUE(View()->isVisible());
+    EXPECT_EQ(Rows(), kMethod2);
+}
+
+TEST_F(ResultViewTest, F4BeforeAnyResultSaysThereIsNone) {
+    Start();
+    LoadLists(ExampleContainers(), ExampleTree());
+    PressF4();
+    EXPECT_EQ(MessageTexts(), QStringList({"There is no result yet. Result computes one."}));
+    EXPECT_EQ(View(), nullptr);
+}
+
+TEST_F(ResultViewTest, WhenTheDesktopCannotOpenTheReportTheMessageNamesItAndOffersTheView) {
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        Start();
+        LoadLists(ExampleContainers(), ExampleTree());
+        dialogs_.FailOpening(true);
+        dialogs_.AnswerQuestion(true);
+        dialogs_.AnswerSaveFile(std::nullopt);
+        dialogs_.AnswerQuestion(yes);
+        ClickResult();
+        EXPECT_EQ(dialogs_.Questions().back(),
+                  "The report was written to " + Path("result.txt") +
+                      ", but the desktop did not open it. Show the result in the window?");
+        EXPECT_EQ(dialogs_.Opened().back(), Path("result.txt"));
+        EXPECT_EQ(View() != nullptr && View()->isVisible(), yes);
+        EXPECT_FALSE(State().ListsChanged);
+        main_.reset();
+    }
+    // A desktop that opens the report asks nothing more.
+    dialogs_.FailOpening(false);
+    Start();
+    LoadLists(ExampleContainers(), ExampleTree());
+    const qsizetype questions = dialogs_.Questions().size();
+    dialogs_.AnswerQuestion(true);
+    dialogs_.AnswerSaveFile(std::nullopt);
+    ClickResult();
+    EXPECT_EQ(dialogs_.Questions().size(), questions + 1);
+    EXPECT_EQ(View(), nullptr);
+}
+
+TEST_F(ResultViewTest, ItsButtonsOpenTheReportAndTheFolderThatHoldsIt) {
+    StartWith(ExampleContainers(), ExampleTree());
+    PressF4();
+    ClickInView("openReport");
+    EXPECT_EQ(dialogs_.Opened().back(), Path("result.txt"));
+    ClickInView("openFolder");
+    EXPECT_EQ(dialogs_.Opened().back(), dir_.path());
+    EXPECT_TRUE(MessageTexts().isEmpty());
+
+    dialogs_.FailOpening(true);
+    ClickInView("openReport");
+    ClickInView("openFolder");
+    EXPECT_EQ(MessageTexts(), QStringList({"The desktop did not open " + Path("result.txt") + ".",
+                                           "The desktop did not open " + dir_.path() + "."}));
+    ClickInView("close");
+    EXPECT_FALSE(View()->isVisible());
+    EXPECT_TRUE(main_->isVisible());
+}
+
+TEST_F(ResultViewTest, EscClosesTheViewAloneAndClosingTheWindowClosesTheViewToo) {
+    StartWith(ExampleContainers(), ExampleTree());
+    PressF4();
+    QTest::keyClick(View()->findChild<QTreeWidget*>("resultTree"), Qt::Key_Escape);
+    EXPECT_FALSE(View()->isVisible());
+    EXPECT_TRUE(main_->isVisible());
+    PressF4();
+    ASSERT_TRUE(View()->isVisible());
+    main_->close();
+    EXPECT_FALSE(View()->isVisible());
+}
+
+// The share of the middle row of a drawn bar that has the colour of its filled part.
+double FilledShare(double fill) {
+    QStandardItemModel model;
+    auto* item = new QStandardItem("text");
+    item->setData(fill, FillBarDelegate::kFillRole);
+    model.appendRow(item);
+    QTreeView view;
+    view.setModel(&model);
+    const FillBarDelegate delegate;
+    QImage image(400, 24, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.widget = &view;
+    option.rect = image.rect();
+    delegate.paint(&painter, option, model.index(0, 0));
+    painter.end();
+    const QColor filled = view.palette().color(QPalette::Highlight);
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, image.height() / 2);
+        if (std::abs(c.hue() - filled.hue()) <= 20 && c.saturation() > 60) {
+            ++count;
+        }
+    }
+    return static_cast<double>(count) / image.width();
+}
+
+TEST(FillBarDelegate, DrawsABarFilledAsFarAsItsItemIsFull) {
+    for (const double fill : {0.0, 0.25, 0.6, 1.0}) {
+        SCOPED_TRACE(fill);
+        EXPECT_NEAR(FilledShare(fill), fill, 0.08);
+    }
+}
+
+}  // namespace
+}  // namespace tarvex::test
