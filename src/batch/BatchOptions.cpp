@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cmath>
 #include <optional>
 
 #include "BuildInfo.h"
@@ -89,9 +90,59 @@ BatchOptions::Container ContainerValue(const QString& name, const QString& value
     return {value.left(equals), CapacityText::Parse(value.mid(equals + 1), locale)};
 }
 
+// A number of bytes in the syntax of a capacity that must be whole and at least minimum.
+double WholeBytes(const QString& name, const QString& value, double minimum,
+                  const QLocale& locale) {
+    const double bytes = CapacityText::Parse(value, locale);
+    if (bytes < minimum || bytes != std::floor(bytes) || bytes > 9007199254740992.0) {
+        throw TarvexError(str::BatchBadWholeNumber,
+                          {name, QString::number(static_cast<qint64>(minimum)), value});
+    }
+    return bytes;
+}
+
+BatchOptions::ListsFormat ListsFormatValue(const QString& name, const QString& value) {
+    if (value == QStringLiteral("plain")) {
+        return BatchOptions::ListsFormat::Plain;
+    }
+    if (value == QStringLiteral("graft")) {
+        return BatchOptions::ListsFormat::Graft;
+    }
+    throw TarvexError(str::BatchBadValue, {name, value, QStringLiteral("plain|graft")});
+}
+
+// The options that shape the tree and the containers; false when the name is no such option.
+bool ReadSizingOption(ArgumentReader& reader, BatchOptions& options, const QLocale& locale) {
+    const QString& name = reader.Name();
+    if (name == QStringLiteral("--media")) {
+        options.media = ContainerValue(name, reader.Value(), locale);
+    } else if (name == QStringLiteral("--block-size")) {
+        options.blockSize = WholeBytes(name, reader.Value(), 1.0, locale);
+    } else if (name == QStringLiteral("--entry-overhead")) {
+        options.entryOverhead = WholeBytes(name, reader.Value(), 0.0, locale);
+    } else if (name == QStringLiteral("--reserve")) {
+        options.reserve = CapacityText::Parse(reader.Value(), locale);
+    } else if (name == QStringLiteral("--exclude")) {
+        options.excludes << reader.Value();
+    } else if (name == QStringLiteral("--from-list")) {
+        const QString value = reader.Value();
+        options.fromList = value == QStringLiteral("-") ? value : AbsoluteFile(value);
+    } else if (name == QStringLiteral("--lists-format")) {
+        options.listsFormat = ListsFormatValue(name, reader.Value());
+    } else if (name == QStringLiteral("--link-farm")) {
+        options.linkFarm = AbsoluteFile(reader.Value());
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Stores the value of an option that takes one; false when the name is no such option.
 bool ReadValueOption(ArgumentReader& reader, BatchOptions& options, const QLocale& locale) {
     const QString& name = reader.Name();
+    if (ReadSizingOption(reader, options, locale)) {
+        return true;
+    }
     if (name == QStringLiteral("--containers")) {
         options.containersFile = AbsoluteFile(reader.Value());
     } else if (name == QStringLiteral("--entities")) {
@@ -134,6 +185,11 @@ bool ReadFlagOption(const ArgumentReader& reader, BatchOptions& options) {
         options.nullSeparated = true;
     } else if (reader.Name() == QStringLiteral("--follow-links")) {
         options.followLinks = true;
+    } else if (reader.Name() == QStringLiteral("--quiet") ||
+               reader.Name() == QStringLiteral("-q")) {
+        options.quiet = true;
+    } else if (reader.Name() == QStringLiteral("--hard-links")) {
+        options.hardLinks = true;
     } else {
         return false;
     }
@@ -143,20 +199,47 @@ bool ReadFlagOption(const ArgumentReader& reader, BatchOptions& options) {
 // --entities next to --scan, and --containers next to --container, is not read: it only names
 // the file that --save writes, so without --save it would silently do nothing.
 void CheckCombinations(const BatchOptions& options) {
-    if (options.nullSeparated && options.listsDirectory.isEmpty()) {
-        throw TarvexError(str::BatchNeedsOption, {"--null", "--lists"});
+    if (options.nullSeparated && options.listsDirectory.isEmpty() && options.fromList.isEmpty()) {
+        throw TarvexError(str::BatchNeedsOneOf, {"--null", "--lists, --from-list"});
     }
     if (options.followLinks && options.scanDirectory.isEmpty()) {
         throw TarvexError(str::BatchNeedsOption, {"--follow-links", "--scan"});
     }
+    if (!options.scanDirectory.isEmpty() && !options.fromList.isEmpty()) {
+        throw TarvexError(str::BatchOptionsExclusive, {"--scan", "--from-list"});
+    }
+    const auto needsTree = [&options](bool given, const char* name) {
+        if (given && !options.BuildsTree()) {
+            throw TarvexError(str::BatchNeedsOneOf, {name, "--scan, --from-list"});
+        }
+    };
+    needsTree(options.blockSize != 1.0, "--block-size");
+    needsTree(options.entryOverhead != 0.0, "--entry-overhead");
+    needsTree(!options.excludes.isEmpty(), "--exclude");
+    if (options.listsFormat != BatchOptions::ListsFormat::Plain &&
+        options.listsDirectory.isEmpty()) {
+        throw TarvexError(str::BatchNeedsOption, {"--lists-format", "--lists"});
+    }
+    // Graft points are read line by line; --null then only concerns the list that is read.
+    if (options.listsFormat == BatchOptions::ListsFormat::Graft && options.nullSeparated &&
+        options.fromList.isEmpty()) {
+        throw TarvexError(str::BatchOptionsExclusive, {"--null", "--lists-format graft"});
+    }
+    if (options.hardLinks && options.linkFarm.isEmpty()) {
+        throw TarvexError(str::BatchNeedsOption, {"--hard-links", "--link-farm"});
+    }
     if (options.save) {
         return;
     }
-    if (!options.scanDirectory.isEmpty() && !options.entitiesFile.isEmpty()) {
-        throw TarvexError(str::BatchNeedsSave, {"--scan", "--entities", "--save"});
+    if (options.BuildsTree() && !options.entitiesFile.isEmpty()) {
+        throw TarvexError(
+            str::BatchNeedsSave,
+            {options.scanDirectory.isEmpty() ? "--from-list" : "--scan", "--entities", "--save"});
     }
-    if (!options.containers.empty() && !options.containersFile.isEmpty()) {
-        throw TarvexError(str::BatchNeedsSave, {"--container", "--containers", "--save"});
+    if (options.GivesContainers() && !options.containersFile.isEmpty()) {
+        throw TarvexError(
+            str::BatchNeedsSave,
+            {options.containers.empty() ? "--media" : "--container", "--containers", "--save"});
     }
 }
 
@@ -164,7 +247,7 @@ std::optional<BatchOptions::Action> FlagAction(const QString& name) {
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
         return BatchOptions::Action::Help;
     }
-    if (name == QStringLiteral("--version")) {
+    if (name == QStringLiteral("--version") || name == QStringLiteral("-V")) {
         return BatchOptions::Action::Version;
     }
     return std::nullopt;
@@ -185,7 +268,8 @@ BatchOptions BatchOptions::Parse(const QStringList& arguments, const QLocale& lo
         if (!name.startsWith(u'-')) {
             throw TarvexError(str::BatchUnexpectedArgument, {name});
         }
-        if (seen.contains(name) && name != QStringLiteral("--container")) {
+        if (seen.contains(name) && name != QStringLiteral("--container") &&
+            name != QStringLiteral("--exclude")) {
             throw TarvexError(str::BatchRepeatedOption, {name});
         }
         if (!ReadFlagOption(reader, options) && !ReadValueOption(reader, options, locale)) {
