@@ -285,8 +285,11 @@ QString BatchOptions::Usage() {
     return QStringLiteral(
         "Usage: tarvex-batch [--containers FILE] [--entities FILE] [--language FILE]\n"
         "                    [--method 1|2] [--format text|html|json] [--output FILE]\n"
-        "                    [--container NAME=CAPACITY]... [--scan DIR [--follow-links]]\n"
-        "                    [--save] [--lists DIR [--null]]\n");
+        "                    [--container NAME=CAPACITY]... [--media NAME=CAPACITY]\n"
+        "                    [--reserve BYTES] [--scan DIR [--follow-links] | --from-list FILE|-]\n"
+        "                    [--exclude PATTERN]... [--block-size BYTES] [--entry-overhead BYTES]\n"
+        "                    [--save] [--lists DIR [--lists-format plain|graft]] [--null]\n"
+        "                    [--link-farm DIR [--hard-links]] [-q|--quiet]\n");
 }
 
 QString BatchOptions::HelpText() {
@@ -310,6 +313,15 @@ The lists:
                       (8543666176), bd (25025314816), bd-dl (50050629632). Units and presets
                       are case-sensitive.
                       Example: --container "Disc 1=dvd" --container Stick=14.5Gi
+  --media NAME=CAPACITY
+                      As many containers of this capacity (same syntax as --container) as
+                      the rest needs, named "NAME 1", "NAME 2", ..., after the others: as
+                      many as it takes until one more would stay empty or nothing is left.
+                      Example: --media CD=cd
+  --reserve BYTES     Room taken off every container, for a catalogue or parity data; the
+                      report shows what is left. A reserve larger than a container is wrong
+                      usage.
+                      Example: --reserve 20M
   --entities FILE     Entity record file. Default: "EntsFileName" of Tarvex.ini, else
                       TarvexEnts.typ next to the program. With --scan it is not read; it
                       names the file --save writes.
@@ -330,6 +342,27 @@ The lists:
                       special files are then left out; links whose targets lie outside DIR
                       are named in a warning. Needs --scan.
                       Example: --follow-links --scan /usr/lib
+  --from-list FILE    Build the tree from a list of files instead, one "SIZE<TAB>PATH" per
+                      line, as find DIR -type f -printf '%s\t%p\n' prints it; - is standard
+                      input. The tree is the one a scan of those paths gives: its top group
+                      is the folder all paths lie in, and a PATH ending in "/" is a folder.
+                      A bad line stops the command with the line's number. With --null the
+                      records end in NUL bytes (find -printf '%s\t%p\0').
+                      Example: --from-list files.txt
+  --exclude PATTERN   Leave away what PATTERN matches, as rsync and tar read patterns: *, ?
+                      and [...] within a name, ** across folders; without "/" it matches a
+                      name at any depth, with "/" the path below DIR; a trailing "/" matches
+                      folders only, which are then not entered. Repeat it for more. Excluded
+                      entries are not left out: the JSON counts them in "excluded". Needs
+                      --scan or --from-list.
+                      Example: --exclude '*.tmp' --exclude .cache/ --exclude 'build/**/*.o'
+  --block-size BYTES  Size every file by whole blocks: its length rounded up to BYTES.
+                      Default 1. Needs --scan or --from-list.
+                      Example: --block-size 2048
+  --entry-overhead BYTES
+                      Add BYTES to every file and every folder, for its directory entry.
+                      Default 0. Needs --scan or --from-list.
+                      Example: --entry-overhead 200
   --save              Also write both record files of this run's lists, the files that the
                       window's F2 writes and F3 loads: those named by --containers and
                       --entities, else by Tarvex.ini, else the default files. A record
@@ -372,12 +405,30 @@ The run and its results:
                       earlier run that this run does not write are removed; other files in
                       DIR stay.
                       Example: --lists lists
+  --lists-format plain|graft
+                      plain (default) names each entry by its path; graft writes graft
+                      points, path/in/image=path/on/disk, with DIR's contents at the root of
+                      the image, for genisoimage -graft-points -path-list and xorriso
+                      -pathspecs on -path-list. Needs --lists.
+                      Example: --lists-format graft --lists lists
   --null              End every name in the list files with a NUL byte instead of a line
-                      end, for names that hold line breaks (rsync --from0, tar --null).
-                      Needs --lists.
+                      end, for names that hold line breaks (rsync --from0, tar --null); and
+                      read the records of --from-list separated by NUL bytes. Needs --lists
+                      or --from-list; graft lists are always lines.
                       Example: --null --lists lists
+  --link-farm DIR     Also make in DIR, per container, a folder NN-NAME holding symbolic
+                      links laid out as inside the image, which a burning program takes as
+                      it stands (genisoimage -f follows the links). Written with the other
+                      outputs, all or none; DIR must be new, empty, or an earlier link farm,
+                      whose NN-* folders are then replaced.
+                      Example: --link-farm farm
+  --hard-links        Make the link farm of hard links, where the file system allows them
+                      (else symbolic ones, with a warning). Needs --link-farm.
+                      Example: --hard-links --link-farm farm
+  -q, --quiet         No progress line and no warnings; errors are still told.
+                      Example: --quiet --lists lists
   -h, --help          Show this help and exit.
-  --version           Show the version and exit.
+  -V, --version       Show the version and exit.
 
 A relative FILE or DIR is taken relative to the current directory. Ctrl+C, SIGTERM and SIGHUP
 cancel a scan or a run; nothing is written then. All results are written only after the run
@@ -395,6 +446,9 @@ Examples:
   tarvex-batch --scan photos --container "Disc 1=dvd" --container "Disc 2=dvd" \
                --lists lists --output result.txt
   rsync -a -r --files-from=lists/01-Disc_1.txt . /media/disc1/
+  tarvex-batch --scan photos --media CD=cd --block-size 2048 --entry-overhead 200 \
+               --lists lists --lists-format graft --output -
+  genisoimage -r -J -joliet-long -graft-points -path-list lists/01-CD_1.txt -o cd1.iso
 )help");
 }
 
