@@ -38,7 +38,7 @@ public:
     // Files linked symbolically, once the outputs were written, because hard links failed.
     int SymbolicFallbacks() const { return *fallbacks_; }
 
-    static QString MarkerName() { return QStringLiteral(".tarvex-link-farm"); }
+    static QString MarkerName() { return QStringLiteral(".link-farm.tarvex"); }
     static bool IsFarmFolderName(const QString& name);
 
 private:
