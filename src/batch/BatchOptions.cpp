@@ -362,7 +362,7 @@ The lists:
   --entry-overhead BYTES
                       Add BYTES to every file and every folder, for its directory entry.
                       Default 0. Needs --scan or --from-list.
-                      Example: --entry-overhead 200
+                      Example: --entry-overhead 1024
   --save              Also write both record files of this run's lists, the files that the
                       window's F2 writes and F3 loads: those named by --containers and
                       --entities, else by Tarvex.ini, else the default files. A record
@@ -446,8 +446,8 @@ Examples:
   tarvex-batch --scan photos --container "Disc 1=dvd" --container "Disc 2=dvd" \
                --lists lists --output result.txt
   rsync -a -r --files-from=lists/01-Disc_1.txt . /media/disc1/
-  tarvex-batch --scan photos --media CD=cd --block-size 2048 --entry-overhead 200 \
-               --lists lists --lists-format graft --output -
+  tarvex-batch --scan photos --media CD=cd --block-size 2048 --entry-overhead 1024 \
+               --reserve 2M --lists lists --lists-format graft --output -
   genisoimage -r -J -joliet-long -graft-points -path-list lists/01-CD_1.txt -o cd1.iso
 )help");
 }
