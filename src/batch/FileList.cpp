@@ -162,9 +162,9 @@ struct Folder {
     bool complete = true;
 };
 
-class TreeBuilder {
+class FolderTree {
 public:
-    TreeBuilder(const QString& top, const ExcludePatterns& excludes)
+    FolderTree(const QString& top, const ExcludePatterns& excludes)
         : top_(top), excludes_(excludes) {
         folders_.push_back({top, {}, {}, true});
     }
@@ -305,7 +305,7 @@ ScanOutcome FileList::Parse(const QByteArray& bytes, bool nullSeparated, const Q
     if (records.empty()) {
         return {};
     }
-    TreeBuilder builder(TopFolder(records, shownName), excludes);
+    FolderTree builder(TopFolder(records, shownName), excludes);
     for (const Record& r : records) {
         builder.Add(r);
     }
