@@ -181,6 +181,33 @@ constexpr Entry kDefaults[] = {
     {337, "These files could not be put back as they were: %1."},
     {338, "The command failed: %1"},
     {339, "There is not enough memory for this command."},
+
+    {350, "The reserve %1 is larger than the capacity %2 of the container \"%3\"."},
+    {351, "The option %1 needs a whole number of bytes of at least %2, not %3."},
+    {352, "The options %1 and %2 cannot be given together."},
+    {353, "The list %1, line %2: there is no tab between the size and the path."},
+    {354, "The list %1, line %2: the size %3 is not a whole number of bytes."},
+    {355, "The list %1, line %2: the path is empty."},
+    {356, "The list %1, line %2: the path is not valid UTF-8."},
+    {357, "The list %1, line %2: the path %3 holds an empty, \".\" or \"..\" part."},
+    {358, "The list %1, line %2: the path %3 was given before, on line %4."},
+    {359, "The list %1, line %2: the path %3 lies below %4, which line %5 gives as a file."},
+    {360,
+     "The list %1, line %2: the path %3 does not lie in the folder %4 that the first line "
+     "starts with; a list describes one folder, as a scan does."},
+    {361, "The list %1 cannot be read: %2."},
+    {362, "The link farm cannot be made in %1: %2."},
+    {363,
+     "The directory %1 holds entries that no earlier link farm made; give an empty or a new "
+     "directory for the link farm."},
+    {364,
+     "%1 files are linked symbolically instead, since the file system refused hard links to "
+     "them: %2."},
+    {365, "The option %1 needs one of the options %2."},
+    {366,
+     "The list %1, line %2: the path %3 lies in no folder; the paths of a list start with the "
+     "folder they describe, as find DIR prints them."},
+    {367, "standard input"},
 };
 
 }  // namespace

@@ -152,6 +152,26 @@ enum Number : int {
     BatchOutputsNotRestored = 337,
     BatchCommandFailed = 338,
     BatchOutOfMemory = 339,
+
+    // Batch command: media, sizes on the medium, excludes, list input and link farms (350-379).
+    BatchReserveTooLarge = 350,
+    BatchBadWholeNumber = 351,
+    BatchOptionsExclusive = 352,
+    BatchListNoTab = 353,
+    BatchListBadSize = 354,
+    BatchListEmptyPath = 355,
+    BatchListNotUtf8 = 356,
+    BatchListBadPart = 357,
+    BatchListRepeated = 358,
+    BatchListBelowFile = 359,
+    BatchListOutsideTop = 360,
+    BatchListUnreadable = 361,
+    BatchLinkFarmFailed = 362,
+    BatchLinkFarmForeign = 363,
+    BatchHardLinksFellBack = 364,
+    BatchNeedsOneOf = 365,
+    BatchListNoFolder = 366,
+    BatchStandardInput = 367,
 };
 
 }  // namespace tarvex::str

@@ -15,9 +15,14 @@
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "batch/ConsoleProgress.h"
+#include "batch/ExcludePatterns.h"
+#include "batch/FileList.h"
+#include "batch/ImagePaths.h"
 #include "batch/InterruptFlag.h"
+#include "batch/LinkFarm.h"
 #include "batch/ListFiles.h"
 #include "batch/ListForms.h"
+#include "batch/MediumSizes.h"
 #include "batch/OutputConflicts.h"
 #include "batch/OutputSet.h"
 #include "batch/ResultJson.h"
@@ -36,6 +41,11 @@
 namespace tarvex {
 
 namespace {
+
+// Wrong usage that only the inputs reveal (a reserve larger than a container of a record file).
+struct UsageProblem {
+    TarvexError error;
+};
 
 QString FirstGiven(const QString& first, const QString& second, const QString& fallback) {
     if (!first.isEmpty()) {
@@ -107,6 +117,9 @@ BatchExit BatchCommand::Execute() {
             return BatchExit::Cancelled;
         }
         return WriteResults(*result);
+    } catch (const UsageProblem& problem) {
+        TellUsage(problem.error);
+        return BatchExit::Usage;
     } catch (const TarvexError& error) {
         Tell(strings_.Message(error));
     } catch (const std::bad_alloc&) {
@@ -131,11 +144,19 @@ std::optional<TarvexError> BatchCommand::OutputConflict() const {
     if (const QString& lng = strings_.LngFileName(); !lng.isEmpty()) {
         conflicts.AddInput(lng.contains(u'/') ? lng : ProgramDirectory::ConfigFilePath(lng));
     }
-    if (options_.containers.empty()) {
+    if (!options_.GivesContainers()) {
         conflicts.AddInput(RecordFilePath::Resolve(containersFile_));
     }
-    if (options_.scanDirectory.isEmpty()) {
+    if (!options_.BuildsTree()) {
         conflicts.AddInput(RecordFilePath::Resolve(entitiesFile_));
+    }
+    if (!options_.fromList.isEmpty() && options_.fromList != QStringLiteral("-")) {
+        conflicts.AddInput(options_.fromList);
+    }
+    if (!options_.linkFarm.isEmpty()) {
+        if (std::optional<TarvexError> problem = LinkFarm::Problem(options_.linkFarm)) {
+            return problem;
+        }
     }
     if (!options_.outputFile.isEmpty()) {
         conflicts.AddOutput(options_.outputFile);
@@ -159,6 +180,10 @@ void BatchCommand::CheckOutputs() const {
         ThrowIfProblem(WritablePath::ListDirectoryProblem(options_.listsDirectory),
                        str::BatchListsUnwritable, options_.listsDirectory);
     }
+    if (!options_.linkFarm.isEmpty()) {
+        ThrowIfProblem(WritablePath::ListDirectoryProblem(options_.linkFarm),
+                       str::BatchLinkFarmFailed, options_.linkFarm);
+    }
     if (options_.save) {
         for (const QString& file : {containersFile_, entitiesFile_}) {
             const QString path = RecordFilePath::Resolve(file);
@@ -175,19 +200,37 @@ bool BatchCommand::TakeLists() {
 // A record file that is not there is an error here: the window creates it, but a mistyped
 // name on a command line must neither give an empty list nor leave a new file behind.
 void BatchCommand::TakeContainers() {
-    if (options_.containers.empty()) {
+    if (!options_.GivesContainers()) {
         containers_ = ContainerRecordFile::Load(RecordFilePath::Resolve(containersFile_),
                                                 MissingRecordFile::Refuse);
-        return;
     }
     for (const BatchOptions::Container& c : options_.containers) {
         containers_.Add(c.name, c.capacity);
+    }
+    const double reserve = options_.reserve;
+    const auto refuse = [reserve](const QString& name, double capacity) {
+        if (reserve > capacity) {
+            throw UsageProblem{
+                TarvexError(str::BatchReserveTooLarge,
+                            {NumberText::Format(reserve), NumberText::Format(capacity), name})};
+        }
+    };
+    for (const ContainerPtr& c : containers_) {
+        refuse(c->ContainerName(), c->ContainerCapacity());
+        c->SetContainerCapacity(c->ContainerCapacity() - reserve);
+    }
+    if (options_.media) {
+        refuse(options_.media->name, options_.media->capacity);
+        medium_ = MediaRun::Medium{options_.media->name, options_.media->capacity - reserve};
     }
 }
 
 bool BatchCommand::TakeEntities() {
     if (!options_.scanDirectory.isEmpty()) {
         return ScanEntities();
+    }
+    if (!options_.fromList.isEmpty()) {
+        return ListEntities();
     }
     entities_ =
         EntityRecordFile::Load(RecordFilePath::Resolve(entitiesFile_),
@@ -207,11 +250,17 @@ bool BatchCommand::ScanEntities() {
         throw TarvexError(str::BatchDirectoryUnreadable, {dir, SystemReason()});
     }
     const QString rootName = strings_.StringFromIniFile(str::Root);
+    const ExcludePatterns excludes(options_.excludes);
+    ScanOptions scanOptions{.followLinks = options_.followLinks, .exactNames = true};
+    if (!excludes.IsEmpty()) {
+        scanOptions.excluded = [&excludes](const QString& path, bool isDirectory) {
+            return excludes.Matches(path, isDirectory);
+        };
+    }
     ScanOutcome outcome;
     {
-        ConsoleProgress progress = ConsoleProgress::ForStandardError(strings_);
-        outcome = CatalogueScanner::Scan(dir, {rootName},
-                                         {.followLinks = options_.followLinks, .exactNames = true},
+        ConsoleProgress progress = Progress();
+        outcome = CatalogueScanner::Scan(dir, {rootName}, scanOptions,
                                          [&progress](int found) { return progress.Scan(found); });
     }
     if (outcome.cancelled || InterruptFlag::IsSet()) {
@@ -220,6 +269,31 @@ bool BatchCommand::ScanEntities() {
     leftOut_ = std::move(outcome.leftOut);
     TellLeftOut();
     TellLinksOutside(outcome.linksOutside);
+    topFolder_ = CatalogueScanner::Normalized(dir);
+    TakeTree(outcome);
+    return true;
+}
+
+// The list is read and checked in full before anything else is done with it.
+bool BatchCommand::ListEntities() {
+    const QString shown = options_.fromList == QStringLiteral("-")
+                              ? strings_.StringFromIniFile(str::BatchStandardInput)
+                              : options_.fromList;
+    const std::optional<QByteArray> bytes = FileList::Load(options_.fromList, shown);
+    if (!bytes) {
+        return false;
+    }
+    ScanOutcome outcome =
+        FileList::Parse(*bytes, options_.nullSeparated, shown, ExcludePatterns(options_.excludes));
+    if (!outcome.entries.empty()) {
+        topFolder_ = outcome.entries.front().name;
+    }
+    TakeTree(outcome);
+    return true;
+}
+
+void BatchCommand::TakeTree(ScanOutcome& outcome) {
+    excluded_ = outcome.excluded;
     QSet<QString> complete;
     for (const ScanEntry& e : outcome.entries) {
         if (e.isGroup && e.complete) {
@@ -227,12 +301,21 @@ bool BatchCommand::ScanEntities() {
         }
     }
     completeGroups_ = std::move(complete);
-    entities_ = ScanTree::Build(outcome, rootName, KeyRule::Exact);
-    return true;
+    const MediumSizes sizes(options_.blockSize, options_.entryOverhead);
+    sizes.SizeFiles(outcome);
+    entities_ = ScanTree::Build(outcome, strings_.StringFromIniFile(str::Root), KeyRule::Exact);
+    sizes.SizeGroups(entities_);
+}
+
+ConsoleProgress BatchCommand::Progress() const {
+    if (options_.quiet) {
+        return ConsoleProgress(stderr, false, 80, strings_);
+    }
+    return ConsoleProgress::ForStandardError(strings_);
 }
 
 void BatchCommand::TellLeftOut() const {
-    if (leftOut_.empty()) {
+    if (leftOut_.empty() || options_.quiet) {
         return;
     }
     Tell(TarvexError::Fill(strings_.StringFromIniFile(str::BatchLeftOutHeading),
@@ -244,7 +327,7 @@ void BatchCommand::TellLeftOut() const {
 }
 
 void BatchCommand::TellLinksOutside(const std::vector<OutsideLink>& links) const {
-    if (links.empty()) {
+    if (links.empty() || options_.quiet) {
         return;
     }
     Tell(TarvexError::Fill(
@@ -270,7 +353,7 @@ void BatchCommand::RefuseCaseTwins() const {
 }
 
 QString BatchCommand::Refusal() const {
-    if (containers_.IsEmpty()) {
+    if (containers_.IsEmpty() && !medium_) {
         return strings_.StringFromIniFile(str::NoContainers);
     }
     if (entities_.Count() <= 1) {
@@ -280,10 +363,9 @@ QString BatchCommand::Refusal() const {
 }
 
 std::optional<DistributionResult> BatchCommand::Distribute() const {
-    ConsoleProgress progress = ConsoleProgress::ForStandardError(strings_);
-    return DistributionRun::Run(containers_, entities_, options_.sortMethod,
-                                strings_.StringFromIniFile(str::Root), std::ref(progress),
-                                DistributionRun::kNoLimit);
+    ConsoleProgress progress = Progress();
+    return MediaRun::Run(containers_, medium_, entities_, options_.sortMethod,
+                         strings_.StringFromIniFile(str::Root), std::ref(progress));
 }
 
 // Everything is made in memory first, so that a name that no file can hold stops the command
@@ -291,10 +373,16 @@ std::optional<DistributionResult> BatchCommand::Distribute() const {
 // gets it only once the files it may name are there.
 BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
     OutputSet outputs;
-    AddLists(outputs, result);
+    const ListForms forms = Forms();
+    AddLists(outputs, result, forms);
+    std::optional<LinkFarm> farm;
+    if (!options_.linkFarm.isEmpty()) {
+        farm.emplace(entities_, forms, ImagePaths(topFolder_), options_.hardLinks);
+        farm->AddTo(outputs, options_.linkFarm, result);
+    }
     if (options_.save) {
         for (const auto& [file, bytes] :
-             {std::pair{containersFile_, ContainerRecordFile::Encode(containers_)},
+             {std::pair{containersFile_, ContainerRecordFile::Encode(UsedContainers(result))},
               std::pair{entitiesFile_, EntityRecordFile::Encode(entities_)}}) {
             const QString path = RecordFilePath::Resolve(file);
             outputs.AddFile(path, bytes, {str::SaveFailed, path});
@@ -315,6 +403,12 @@ BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
             if (outcome.lateInterrupt) {
                 Tell(strings_.StringFromIniFile(str::BatchCancelledLate));
             }
+            if (farm && farm->SymbolicFallbacks() > 0 && !options_.quiet) {
+                Tell(TarvexError::Fill(
+                    strings_.StringFromIniFile(str::BatchHardLinksFellBack),
+                    {NumberText::Format(static_cast<double>(farm->SymbolicFallbacks())),
+                     options_.linkFarm}));
+            }
             return leftOut_.empty() ? BatchExit::Success : BatchExit::LeftOut;
         case OutputSet::Outcome::State::Cancelled:
             Tell(strings_.StringFromIniFile(str::BatchCancelled));
@@ -332,18 +426,20 @@ BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
 }
 
 // The list files of this run, and the removal of those of an earlier run that it does not write.
-void BatchCommand::AddLists(OutputSet& outputs, const DistributionResult& result) const {
+void BatchCommand::AddLists(OutputSet& outputs, const DistributionResult& result,
+                            const ListForms& forms) const {
     const QString& dir = options_.listsDirectory;
     if (dir.isEmpty()) {
         return;
     }
-    const ListForms forms =
-        completeGroups_ ? ListForms(entities_, *completeGroups_) : ListForms(entities_);
     const OutputSet::Failure failure{str::BatchListsUnwritable, dir};
     outputs.AddDirectory(dir, failure);
     QSet<QString> written;
-    for (const ListFiles::File& f :
-         ListFiles::Build(result, forms, leftOut_, options_.nullSeparated)) {
+    const ImagePaths paths(topFolder_);
+    const bool graft = options_.listsFormat == BatchOptions::ListsFormat::Graft;
+    // Graft points are lines; --null then concerns only the list that was read.
+    for (const ListFiles::File& f : ListFiles::Build(
+             result, forms, leftOut_, options_.nullSeparated && !graft, graft ? &paths : nullptr)) {
         outputs.AddFile(dir + u'/' + f.name, f.contents, failure);
         written.insert(f.name);
     }
@@ -356,17 +452,35 @@ void BatchCommand::AddLists(OutputSet& outputs, const DistributionResult& result
     }
 }
 
+ListForms BatchCommand::Forms() const {
+    return completeGroups_ ? ListForms(entities_, *completeGroups_) : ListForms(entities_);
+}
+
+// The run's own containers, in the order given, then the media containers it used.
+clsContainers BatchCommand::UsedContainers(const DistributionResult& result) const {
+    clsContainers used;
+    for (const ContainerPtr& c : containers_) {
+        used.Add(c->ContainerName(), c->ContainerCapacity());
+    }
+    if (medium_) {
+        const int media = static_cast<int>(result.ResultTable.size()) - containers_.Count();
+        for (int i = 1; i <= media; ++i) {
+            used.Add(MediaRun::ContainerName(medium_->name, i), medium_->capacity);
+        }
+    }
+    return used;
+}
+
 QByteArray BatchCommand::Report(const DistributionResult& result) const {
     switch (options_.format) {
         case BatchOptions::Format::Text:
             return ResultReport::Build(result, ReportFormat::Text, strings_);
         case BatchOptions::Format::Html:
             return ResultReport::Build(result, ReportFormat::Html, strings_);
-        case BatchOptions::Format::Json: {
-            const ListForms forms =
-                completeGroups_ ? ListForms(entities_, *completeGroups_) : ListForms(entities_);
-            return ResultJson::Build(result, forms, leftOut_);
-        }
+        case BatchOptions::Format::Json:
+            return ResultJson::Build(
+                result, Forms(), leftOut_,
+                options_.excludes.isEmpty() ? std::nullopt : std::optional<int>(excluded_));
     }
     return {};
 }

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "batch/BatchOptions.h"
+#include "batch/ConsoleProgress.h"
+#include "batch/ListForms.h"
+#include "batch/MediaRun.h"
 #include "engine/CatalogueScanner.h"
 #include "engine/DistributionResult.h"
 #include "model/clsContainers.h"
@@ -50,6 +53,11 @@ private:
     void TakeContainers();
     bool TakeEntities();
     bool ScanEntities();
+    bool ListEntities();
+    // Sizes on the medium and the tree of a scan or a list.
+    void TakeTree(ScanOutcome& outcome);
+    // The progress line, or none with --quiet.
+    ConsoleProgress Progress() const;
     void TellLeftOut() const;
     void TellLinksOutside(const std::vector<OutsideLink>& links) const;
     // The record files compare names without regard to case: a tree that has two names differing
@@ -60,7 +68,11 @@ private:
     // Nothing when the run was cancelled.
     std::optional<DistributionResult> Distribute() const;
     BatchExit WriteResults(const DistributionResult& result) const;
-    void AddLists(OutputSet& outputs, const DistributionResult& result) const;
+    void AddLists(OutputSet& outputs, const DistributionResult& result,
+                  const ListForms& forms) const;
+    // The containers of the run, media included, for --save.
+    clsContainers UsedContainers(const DistributionResult& result) const;
+    ListForms Forms() const;
     QByteArray Report(const DistributionResult& result) const;
     // One message line on the error stream.
     void Tell(const QString& message) const;
@@ -75,7 +87,10 @@ private:
     clsContainers containers_;
     clsEntities entities_;
     std::vector<LeftOutEntry> leftOut_;
-    std::optional<QSet<QString>> completeGroups_;  // from a scan
+    std::optional<QSet<QString>> completeGroups_;  // from a scan or a list
+    std::optional<MediaRun::Medium> medium_;
+    int excluded_ = 0;
+    QString topFolder_;  // of a scanned or listed tree
 };
 
 }  // namespace tarvex

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cmath>
 #include <optional>
 
 #include "BuildInfo.h"
@@ -89,9 +90,59 @@ BatchOptions::Container ContainerValue(const QString& name, const QString& value
     return {value.left(equals), CapacityText::Parse(value.mid(equals + 1), locale)};
 }
 
+// A number of bytes in the syntax of a capacity that must be whole and at least minimum.
+double WholeBytes(const QString& name, const QString& value, double minimum,
+                  const QLocale& locale) {
+    const double bytes = CapacityText::Parse(value, locale);
+    if (bytes < minimum || bytes != std::floor(bytes) || bytes > 9007199254740992.0) {
+        throw TarvexError(str::BatchBadWholeNumber,
+                          {name, QString::number(static_cast<qint64>(minimum)), value});
+    }
+    return bytes;
+}
+
+BatchOptions::ListsFormat ListsFormatValue(const QString& name, const QString& value) {
+    if (value == QStringLiteral("plain")) {
+        return BatchOptions::ListsFormat::Plain;
+    }
+    if (value == QStringLiteral("graft")) {
+        return BatchOptions::ListsFormat::Graft;
+    }
+    throw TarvexError(str::BatchBadValue, {name, value, QStringLiteral("plain|graft")});
+}
+
+// The options that shape the tree and the containers; false when the name is no such option.
+bool ReadSizingOption(ArgumentReader& reader, BatchOptions& options, const QLocale& locale) {
+    const QString& name = reader.Name();
+    if (name == QStringLiteral("--media")) {
+        options.media = ContainerValue(name, reader.Value(), locale);
+    } else if (name == QStringLiteral("--block-size")) {
+        options.blockSize = WholeBytes(name, reader.Value(), 1.0, locale);
+    } else if (name == QStringLiteral("--entry-overhead")) {
+        options.entryOverhead = WholeBytes(name, reader.Value(), 0.0, locale);
+    } else if (name == QStringLiteral("--reserve")) {
+        options.reserve = CapacityText::Parse(reader.Value(), locale);
+    } else if (name == QStringLiteral("--exclude")) {
+        options.excludes << reader.Value();
+    } else if (name == QStringLiteral("--from-list")) {
+        const QString value = reader.Value();
+        options.fromList = value == QStringLiteral("-") ? value : AbsoluteFile(value);
+    } else if (name == QStringLiteral("--lists-format")) {
+        options.listsFormat = ListsFormatValue(name, reader.Value());
+    } else if (name == QStringLiteral("--link-farm")) {
+        options.linkFarm = AbsoluteFile(reader.Value());
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Stores the value of an option that takes one; false when the name is no such option.
 bool ReadValueOption(ArgumentReader& reader, BatchOptions& options, const QLocale& locale) {
     const QString& name = reader.Name();
+    if (ReadSizingOption(reader, options, locale)) {
+        return true;
+    }
     if (name == QStringLiteral("--containers")) {
         options.containersFile = AbsoluteFile(reader.Value());
     } else if (name == QStringLiteral("--entities")) {
@@ -134,6 +185,11 @@ bool ReadFlagOption(const ArgumentReader& reader, BatchOptions& options) {
         options.nullSeparated = true;
     } else if (reader.Name() == QStringLiteral("--follow-links")) {
         options.followLinks = true;
+    } else if (reader.Name() == QStringLiteral("--quiet") ||
+               reader.Name() == QStringLiteral("-q")) {
+        options.quiet = true;
+    } else if (reader.Name() == QStringLiteral("--hard-links")) {
+        options.hardLinks = true;
     } else {
         return false;
     }
@@ -143,20 +199,47 @@ bool ReadFlagOption(const ArgumentReader& reader, BatchOptions& options) {
 // --entities next to --scan, and --containers next to --container, is not read: it only names
 // the file that --save writes, so without --save it would silently do nothing.
 void CheckCombinations(const BatchOptions& options) {
-    if (options.nullSeparated && options.listsDirectory.isEmpty()) {
-        throw TarvexError(str::BatchNeedsOption, {"--null", "--lists"});
+    if (options.nullSeparated && options.listsDirectory.isEmpty() && options.fromList.isEmpty()) {
+        throw TarvexError(str::BatchNeedsOneOf, {"--null", "--lists, --from-list"});
     }
     if (options.followLinks && options.scanDirectory.isEmpty()) {
         throw TarvexError(str::BatchNeedsOption, {"--follow-links", "--scan"});
     }
+    if (!options.scanDirectory.isEmpty() && !options.fromList.isEmpty()) {
+        throw TarvexError(str::BatchOptionsExclusive, {"--scan", "--from-list"});
+    }
+    const auto needsTree = [&options](bool given, const char* name) {
+        if (given && !options.BuildsTree()) {
+            throw TarvexError(str::BatchNeedsOneOf, {name, "--scan, --from-list"});
+        }
+    };
+    needsTree(options.blockSize != 1.0, "--block-size");
+    needsTree(options.entryOverhead != 0.0, "--entry-overhead");
+    needsTree(!options.excludes.isEmpty(), "--exclude");
+    if (options.listsFormat != BatchOptions::ListsFormat::Plain &&
+        options.listsDirectory.isEmpty()) {
+        throw TarvexError(str::BatchNeedsOption, {"--lists-format", "--lists"});
+    }
+    // Graft points are read line by line; --null then only concerns the list that is read.
+    if (options.listsFormat == BatchOptions::ListsFormat::Graft && options.nullSeparated &&
+        options.fromList.isEmpty()) {
+        throw TarvexError(str::BatchOptionsExclusive, {"--null", "--lists-format graft"});
+    }
+    if (options.hardLinks && options.linkFarm.isEmpty()) {
+        throw TarvexError(str::BatchNeedsOption, {"--hard-links", "--link-farm"});
+    }
     if (options.save) {
         return;
     }
-    if (!options.scanDirectory.isEmpty() && !options.entitiesFile.isEmpty()) {
-        throw TarvexError(str::BatchNeedsSave, {"--scan", "--entities", "--save"});
+    if (options.BuildsTree() && !options.entitiesFile.isEmpty()) {
+        throw TarvexError(
+            str::BatchNeedsSave,
+            {options.scanDirectory.isEmpty() ? "--from-list" : "--scan", "--entities", "--save"});
     }
-    if (!options.containers.empty() && !options.containersFile.isEmpty()) {
-        throw TarvexError(str::BatchNeedsSave, {"--container", "--containers", "--save"});
+    if (options.GivesContainers() && !options.containersFile.isEmpty()) {
+        throw TarvexError(
+            str::BatchNeedsSave,
+            {options.containers.empty() ? "--media" : "--container", "--containers", "--save"});
     }
 }
 
@@ -164,7 +247,7 @@ std::optional<BatchOptions::Action> FlagAction(const QString& name) {
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
         return BatchOptions::Action::Help;
     }
-    if (name == QStringLiteral("--version")) {
+    if (name == QStringLiteral("--version") || name == QStringLiteral("-V")) {
         return BatchOptions::Action::Version;
     }
     return std::nullopt;
@@ -185,7 +268,8 @@ BatchOptions BatchOptions::Parse(const QStringList& arguments, const QLocale& lo
         if (!name.startsWith(u'-')) {
             throw TarvexError(str::BatchUnexpectedArgument, {name});
         }
-        if (seen.contains(name) && name != QStringLiteral("--container")) {
+        if (seen.contains(name) && name != QStringLiteral("--container") &&
+            name != QStringLiteral("--exclude")) {
             throw TarvexError(str::BatchRepeatedOption, {name});
         }
         if (!ReadFlagOption(reader, options) && !ReadValueOption(reader, options, locale)) {
@@ -201,8 +285,11 @@ QString BatchOptions::Usage() {
     return QStringLiteral(
         "Usage: tarvex-batch [--containers FILE] [--entities FILE] [--language FILE]\n"
         "                    [--method 1|2] [--format text|html|json] [--output FILE]\n"
-        "                    [--container NAME=CAPACITY]... [--scan DIR [--follow-links]]\n"
-        "                    [--save] [--lists DIR [--null]]\n");
+        "                    [--container NAME=CAPACITY]... [--media NAME=CAPACITY]\n"
+        "                    [--reserve BYTES] [--scan DIR [--follow-links] | --from-list FILE|-]\n"
+        "                    [--exclude PATTERN]... [--block-size BYTES] [--entry-overhead BYTES]\n"
+        "                    [--save] [--lists DIR [--lists-format plain|graft]] [--null]\n"
+        "                    [--link-farm DIR [--hard-links]] [-q|--quiet]\n");
 }
 
 QString BatchOptions::HelpText() {
@@ -226,6 +313,15 @@ The lists:
                       (8543666176), bd (25025314816), bd-dl (50050629632). Units and presets
                       are case-sensitive.
                       Example: --container "Disc 1=dvd" --container Stick=14.5Gi
+  --media NAME=CAPACITY
+                      As many containers of this capacity (same syntax as --container) as
+                      the rest needs, named "NAME 1", "NAME 2", ..., after the others: as
+                      many as it takes until one more would stay empty or nothing is left.
+                      Example: --media CD=cd
+  --reserve BYTES     Room taken off every container, for a catalogue or parity data; the
+                      report shows what is left. A reserve larger than a container is wrong
+                      usage.
+                      Example: --reserve 20M
   --entities FILE     Entity record file. Default: "EntsFileName" of Tarvex.ini, else
                       TarvexEnts.typ next to the program. With --scan it is not read; it
                       names the file --save writes.
@@ -246,6 +342,27 @@ The lists:
                       special files are then left out; links whose targets lie outside DIR
                       are named in a warning. Needs --scan.
                       Example: --follow-links --scan /usr/lib
+  --from-list FILE    Build the tree from a list of files instead, one "SIZE<TAB>PATH" per
+                      line, as find DIR -type f -printf '%s\t%p\n' prints it; - is standard
+                      input. The tree is the one a scan of those paths gives: its top group
+                      is the folder all paths lie in, and a PATH ending in "/" is a folder.
+                      A bad line stops the command with the line's number. With --null the
+                      records end in NUL bytes (find -printf '%s\t%p\0').
+                      Example: --from-list files.txt
+  --exclude PATTERN   Leave away what PATTERN matches, as rsync and tar read patterns: *, ?
+                      and [...] within a name, ** across folders; without "/" it matches a
+                      name at any depth, with "/" the path below DIR; a trailing "/" matches
+                      folders only, which are then not entered. Repeat it for more. Excluded
+                      entries are not left out: the JSON counts them in "excluded". Needs
+                      --scan or --from-list.
+                      Example: --exclude '*.tmp' --exclude .cache/ --exclude 'build/**/*.o'
+  --block-size BYTES  Size every file by whole blocks: its length rounded up to BYTES.
+                      Default 1. Needs --scan or --from-list.
+                      Example: --block-size 2048
+  --entry-overhead BYTES
+                      Add BYTES to every file and every folder, for its directory entry.
+                      Default 0. Needs --scan or --from-list.
+                      Example: --entry-overhead 1024
   --save              Also write both record files of this run's lists, the files that the
                       window's F2 writes and F3 loads: those named by --containers and
                       --entities, else by Tarvex.ini, else the default files. A record
@@ -288,12 +405,30 @@ The run and its results:
                       earlier run that this run does not write are removed; other files in
                       DIR stay.
                       Example: --lists lists
+  --lists-format plain|graft
+                      plain (default) names each entry by its path; graft writes graft
+                      points, path/in/image=path/on/disk, with DIR's contents at the root of
+                      the image, for genisoimage -graft-points -path-list and xorriso
+                      -pathspecs on -path-list. Needs --lists.
+                      Example: --lists-format graft --lists lists
   --null              End every name in the list files with a NUL byte instead of a line
-                      end, for names that hold line breaks (rsync --from0, tar --null).
-                      Needs --lists.
+                      end, for names that hold line breaks (rsync --from0, tar --null); and
+                      read the records of --from-list separated by NUL bytes. Needs --lists
+                      or --from-list; graft lists are always lines.
                       Example: --null --lists lists
+  --link-farm DIR     Also make in DIR, per container, a folder NN-NAME holding symbolic
+                      links laid out as inside the image, which a burning program takes as
+                      it stands (genisoimage -f follows the links). Written with the other
+                      outputs, all or none; DIR must be new, empty, or an earlier link farm,
+                      whose NN-* folders are then replaced.
+                      Example: --link-farm farm
+  --hard-links        Make the link farm of hard links, where the file system allows them
+                      (else symbolic ones, with a warning). Needs --link-farm.
+                      Example: --hard-links --link-farm farm
+  -q, --quiet         No progress line and no warnings; errors are still told.
+                      Example: --quiet --lists lists
   -h, --help          Show this help and exit.
-  --version           Show the version and exit.
+  -V, --version       Show the version and exit.
 
 A relative FILE or DIR is taken relative to the current directory. Ctrl+C, SIGTERM and SIGHUP
 cancel a scan or a run; nothing is written then. All results are written only after the run
@@ -311,6 +446,9 @@ Examples:
   tarvex-batch --scan photos --container "Disc 1=dvd" --container "Disc 2=dvd" \
                --lists lists --output result.txt
   rsync -a -r --files-from=lists/01-Disc_1.txt . /media/disc1/
+  tarvex-batch --scan photos --media CD=cd --block-size 2048 --entry-overhead 1024 \
+               --reserve 2M --lists lists --lists-format graft --output -
+  genisoimage -r -J -joliet-long -graft-points -path-list lists/01-CD_1.txt -o cd1.iso
 )help");
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace tarvex {
@@ -15,6 +16,8 @@ class BatchOptions {
 public:
     enum class Action { Run, Help, Version };
     enum class Format { Text, Html, Json };
+    // How a list file names an entry: its path, or a graft point "path/in/image=path/on/disk".
+    enum class ListsFormat { Plain, Graft };
 
     // A container given with --container.
     struct Container {
@@ -46,6 +49,24 @@ public:
     QString listsDirectory;
     bool nullSeparated = false;
     bool followLinks = false;
+    // --media: as many containers of this capacity as the rest needs, after the others.
+    std::optional<Container> media;
+    // Sizes on the medium: a file's length rounded up to whole blocks, plus the overhead of its
+    // directory entry; a folder adds the overhead once.
+    double blockSize = 1.0;
+    double entryOverhead = 0.0;
+    double reserve = 0.0;  // taken off every container
+    QStringList excludes;
+    QString fromList;  // "-" for standard input, else an absolute path
+    ListsFormat listsFormat = ListsFormat::Plain;
+    bool quiet = false;
+    QString linkFarm;
+    bool hardLinks = false;
+
+    // The tree is built from the file system or a list of files, not read from a record file.
+    bool BuildsTree() const { return !scanDirectory.isEmpty() || !fromList.isEmpty(); }
+    // The containers come from the command line, not from a record file.
+    bool GivesContainers() const { return !containers.empty() || media.has_value(); }
 };
 
 }  // namespace tarvex

@@ -44,9 +44,14 @@ QByteArray Entry(const QString& name, bool nullSeparated) {
     return Entry(QFile::encodeName(name), name, nullSeparated);
 }
 
-void Append(QByteArray& contents, const QStringList& names, bool nullSeparated) {
+void Append(QByteArray& contents, const QStringList& names, bool nullSeparated,
+            const ImagePaths* graftPoints) {
     for (const QString& name : names) {
-        contents += Entry(name, nullSeparated);
+        if (graftPoints != nullptr) {
+            contents += Entry(QFile::encodeName(graftPoints->GraftPoint(name)), name, false);
+        } else {
+            contents += Entry(name, nullSeparated);
+        }
     }
 }
 
@@ -55,21 +60,22 @@ void Append(QByteArray& contents, const QStringList& names, bool nullSeparated) 
 std::vector<ListFiles::File> ListFiles::Build(const DistributionResult& result,
                                               const ListForms& forms,
                                               const std::vector<LeftOutEntry>& leftOut,
-                                              bool nullSeparated) {
+                                              bool nullSeparated, const ImagePaths* graftPoints) {
     std::vector<File> files;
     const int count = static_cast<int>(result.ResultTable.size());
     for (int i = 0; i < count; ++i) {
         const CntnrResult& r = result.ResultTable[static_cast<size_t>(i)];
         QByteArray contents;
         for (const EntityPtr& e : r.CntnrEnts) {
-            Append(contents, forms.Lines(*e), nullSeparated);
+            Append(contents, forms.Lines(*e), nullSeparated, graftPoints);
         }
         files.push_back({FileName(i + 1, count, r.Cntnr->ContainerName()), contents});
     }
     QByteArray unsorted;
     QByteArray empty;
     for (const EntityPtr& e : OutermostUnsorted(result.Unsorted)) {
-        Append(ListForms::IsEmpty(*e) ? empty : unsorted, forms.Lines(*e), nullSeparated);
+        Append(ListForms::IsEmpty(*e) ? empty : unsorted, forms.Lines(*e), nullSeparated,
+               graftPoints);
     }
     QByteArray left;
     for (const LeftOutEntry& e : leftOut) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "batch/ImagePaths.h"
 #include "batch/ListForms.h"
 #include "engine/CatalogueScanner.h"
 #include "engine/DistributionResult.h"
@@ -29,9 +30,11 @@ public:
     static constexpr qsizetype kNameLength = 40;
 
     // Throws TarvexError (str::BatchNameHasLineBreak, str::BatchNameHasNul) for a name that its
-    // separator would split.
+    // separator would split. With graft points, the lists of containers, unsorted.txt and
+    // empty.txt hold a graft point per line instead of a name (left-out.txt keeps the names).
     static std::vector<File> Build(const DistributionResult& result, const ListForms& forms,
-                                   const std::vector<LeftOutEntry>& leftOut, bool nullSeparated);
+                                   const std::vector<LeftOutEntry>& leftOut, bool nullSeparated,
+                                   const ImagePaths* graftPoints = nullptr);
 
     // "NN-NAME.txt": letters, digits, ".", "-" and "_" of the name are kept, every other
     // character becomes "_", and the name is cut to kNameLength characters.

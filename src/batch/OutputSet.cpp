@@ -15,6 +15,8 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tarvex {
 
@@ -105,19 +107,28 @@ bool IsStagingName(const char* name) {
     return true;
 }
 
-// Empties a staging directory of the files in it and removes it; what else it might hold stays.
+// Removes a directory with everything in it, links as links, never what they lead to.
 void RemoveStaging(int parentFd, const char* name) {
     const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return;
     }
     if (DIR* dir = fdopendir(fd)) {
+        std::vector<std::string> subdirectories;
         while (const dirent* e = readdir(dir)) {
             struct stat st {};
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
-                fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0 ||
+                fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                continue;
+            }
+            if (S_ISDIR(st.st_mode)) {
+                subdirectories.emplace_back(e->d_name);
+            } else {
                 unlinkat(fd, e->d_name, 0);
             }
+        }
+        for (const std::string& sub : subdirectories) {
+            RemoveStaging(fd, sub.c_str());
         }
         closedir(dir);
     } else {
@@ -174,6 +185,17 @@ void OutputSet::AddDirectory(const QString& path, Failure failure) {
 
 void OutputSet::AddRemoval(const QString& target, Failure failure) {
     Add(Kind::Removal, target, {}, std::move(failure));
+}
+
+void OutputSet::AddTree(const QString& target, std::function<int(const QByteArray& path)> build,
+                        Failure failure) {
+    Item& item = Add(Kind::New, target, {}, std::move(failure));
+    item.tree = true;
+    item.build = std::move(build);
+}
+
+void OutputSet::AddTreeRemoval(const QString& target, Failure failure) {
+    Add(Kind::Removal, target, {}, std::move(failure)).tree = true;
 }
 
 // One attempt at writing the set; its steps each return false after recording the outcome.
@@ -238,7 +260,14 @@ private:
             if (item.kind == Kind::Removal) {
                 item.placement = target;
                 item.directory = DirectoryOf(target);
-                item.absent = lstat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode);
+                item.absent = lstat(target.constData(), &st) != 0 ||
+                              !(item.tree ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+                continue;
+            }
+            if (item.tree) {
+                if (!PlanTree(item, target)) {
+                    return false;
+                }
                 continue;
             }
             if (stat(target.constData(), &st) != 0) {
@@ -266,6 +295,25 @@ private:
                 item.placement = target;
             }
         }
+        return true;
+    }
+
+    // A tree replaces a directory itself, never one that a link leads to, and nothing else.
+    bool PlanTree(Item& item, const QByteArray& target) {
+        struct stat st {};
+        item.placement = target;
+        item.directory = DirectoryOf(target);
+        if (lstat(target.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                return Fail(item.failure, ENOTDIR);
+            }
+            item.kind = Kind::Replace;
+            return true;
+        }
+        if (errno != ENOENT) {
+            return Fail(item.failure, errno);
+        }
+        item.kind = Kind::New;
         return true;
     }
 
@@ -305,6 +353,12 @@ private:
                 continue;
             }
             item.staged = *staging + "/new-" + number;
+            if (item.tree) {
+                if (const int error = item.build(item.staged); error != 0) {
+                    return Fail(item.failure, error);
+                }
+                continue;
+            }
             const std::optional<unsigned> mode =
                 item.kind == Kind::Replace ? std::optional<unsigned>(item.mode) : std::nullopt;
             if (const int error = StageFile(item.staged, item.contents, mode); error != 0) {
@@ -406,13 +460,18 @@ private:
                 continue;
             }
             bool restored = false;
+            // A directory cannot be renamed over a tree that is there: the new one goes back into
+            // the staging first.
+            const bool treeOut = !item.tree || item.kind == Kind::Removal ||
+                                 rename(item.placement.constData(), item.staged.constData()) == 0;
             switch (item.kind) {
                 case Kind::Replace:
                 case Kind::Removal:
-                    restored = rename(item.keptOld.constData(), item.placement.constData()) == 0;
+                    restored = treeOut &&
+                               rename(item.keptOld.constData(), item.placement.constData()) == 0;
                     break;
                 case Kind::New:
-                    restored = unlink(item.placement.constData()) == 0;
+                    restored = item.tree ? treeOut : unlink(item.placement.constData()) == 0;
                     break;
                 case Kind::InPlace:
                 case Kind::Stream:

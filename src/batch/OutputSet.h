@@ -42,6 +42,12 @@ public:
     // A file of an earlier run to take away, when it is a regular file; anything else there is
     // left alone.
     void AddRemoval(const QString& target, Failure failure);
+    // A directory tree put in place whole, replacing a directory of that name: build makes it
+    // at the path it is given (which does not exist yet) and returns 0 or the errno.
+    void AddTree(const QString& target, std::function<int(const QByteArray& path)> build,
+                 Failure failure);
+    // A directory tree of an earlier run to take away, when it is a directory.
+    void AddTreeRemoval(const QString& target, Failure failure);
 
     struct Outcome {
         enum class State { Written, Cancelled, Failed };
@@ -81,6 +87,8 @@ private:
         bool oldMovedAside = false;  // keptOld is the old file itself, not a second link
         bool absent = false;         // Removal: there is no regular file to take away
         bool placed = false;         // put in place, and so to be undone on failure
+        bool tree = false;           // a directory tree rather than a file
+        std::function<int(const QByteArray&)> build;  // makes the staged tree
     };
 
     struct Directory {

@@ -82,14 +82,18 @@ QJsonArray LeftOutArray(const std::vector<LeftOutEntry>& leftOut) {
 }  // namespace
 
 QByteArray ResultJson::Build(const DistributionResult& result, const ListForms& forms,
-                             const std::vector<LeftOutEntry>& leftOut) {
+                             const std::vector<LeftOutEntry>& leftOut,
+                             std::optional<int> excluded) {
     QJsonArray containers;
     for (const CntnrResult& r : result.ResultTable) {
         containers.append(ContainerObject(r, forms));
     }
-    const QJsonObject document{{QStringLiteral("containers"), containers},
-                               {QStringLiteral("unsorted"), UnsortedArray(result.Unsorted, forms)},
-                               {QStringLiteral("leftOut"), LeftOutArray(leftOut)}};
+    QJsonObject document{{QStringLiteral("containers"), containers},
+                         {QStringLiteral("unsorted"), UnsortedArray(result.Unsorted, forms)},
+                         {QStringLiteral("leftOut"), LeftOutArray(leftOut)}};
+    if (excluded) {
+        document.insert(QStringLiteral("excluded"), *excluded);
+    }
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <vector>
 
 #include "batch/ListForms.h"
@@ -22,8 +23,10 @@ namespace tarvex {
 // UTF-8.
 class ResultJson {
 public:
+    // excluded: the number of entries that --exclude took away, when patterns were given.
     static QByteArray Build(const DistributionResult& result, const ListForms& forms,
-                            const std::vector<LeftOutEntry>& leftOut);
+                            const std::vector<LeftOutEntry>& leftOut,
+                            std::optional<int> excluded = std::nullopt);
 
     // The "reason" of a left-out entry.
     static QString ReasonName(LeftOutReason reason);

@@ -60,6 +60,7 @@ struct Listing {
     std::vector<Skipped> skipped;
     std::vector<std::pair<std::string, QByteArray>> outside;  // followed links, their targets
     int readError = 0;  // errno when reading the directory failed midway
+    int excluded = 0;   // entries that the options excluded
 };
 
 // How one directory entry goes into the tree.
@@ -138,6 +139,7 @@ public:
 
     ScanOutcome Run(const QString& start) {
         const QByteArray raw = QFile::encodeName(start);
+        startRaw_ = raw;
         startReal_ = RealPath(raw).value_or(raw) + '/';
         if (!Enter(start, Key(start), raw, QString(), -1)) {
             return std::move(outcome_);
@@ -191,6 +193,10 @@ private:
         Add({name, true, 0, parent, true}, key);
         dirs_.push_back({name, key, raw, {}, parentIndex, outcome_.entries.size() - 1});
         const int self = static_cast<int>(dirs_.size()) - 1;
+        if (listing.excluded > 0) {
+            outcome_.excluded += listing.excluded;
+            dirs_.back().complete = false;
+        }
         for (const Listing::Skipped& s : listing.skipped) {
             const QByteArray bytes = QByteArray::fromStdString(s.name) + (s.isDirectory ? "/" : "");
             LeaveOut(name + QFile::decodeName(bytes), raw + bytes, s.reason, s.error, self);
@@ -222,6 +228,10 @@ private:
                 continue;
             }
             const Kind kind = Classify(fd, *e, options_.followLinks);
+            if (IsExcluded(raw, name, kind)) {
+                ++listing.excluded;
+                continue;
+            }
             switch (kind.what) {
                 case Kind::File:
                     listing.files.push_back({name, kind.size});
@@ -247,6 +257,19 @@ private:
             listing.skipped.begin(), listing.skipped.end(),
             [](const Listing::Skipped& a, const Listing::Skipped& b) { return a.name < b.name; });
         return listing;
+    }
+
+    bool IsExcluded(const QByteArray& dirRaw, const std::string& name, const Kind& kind) const {
+        if (!options_.excluded) {
+            return false;
+        }
+        const bool directory =
+            kind.what == Kind::Directory ||
+            (kind.what == Kind::Skipped && (kind.reason == LeftOutReason::HiddenDirectory ||
+                                            kind.reason == LeftOutReason::DirectoryLink));
+        return options_.excluded(
+            QFile::decodeName(dirRaw.mid(startRaw_.size()) + QByteArray::fromStdString(name)),
+            directory);
     }
 
     // A followed link whose target lies outside the start directory: a copy made through the
@@ -374,6 +397,7 @@ private:
 
     const ScanOptions options_;
     const CatalogueScanner::Progress& progress_;
+    QByteArray startRaw_;   // the start directory as given, with a trailing "/"
     QByteArray startReal_;  // the canonical start directory with a trailing "/"
     QSet<QString> keys_;
     std::vector<Dir> dirs_;

@@ -55,6 +55,7 @@ struct ScanOutcome {
     std::vector<ScanEntry> entries;
     std::vector<LeftOutEntry> leftOut;  // in the order they were met
     std::vector<OutsideLink> linksOutside;
+    int excluded = 0;  // entries that ScanOptions::excluded took away, folders counted once
     bool cancelled = false;
 
     // Left out for a fault (unreadable, a name the tree cannot carry), not by the rules of the
@@ -74,6 +75,10 @@ struct ScanOptions {
     // Names that differ only in letter case are different files: both are kept. Otherwise the
     // second is left out, because the window's tree compares names without regard to case.
     bool exactNames = false;
+    // Entries the user asked to leave away, by their path below the start directory (without a
+    // trailing "/"): such a folder is not entered, and the folder that holds one is incomplete,
+    // since a copy of it whole would take it along. They are no left-out entries.
+    std::function<bool(const QString& path, bool isDirectory)> excluded = nullptr;
 };
 
 // Lists a directory tree level by level for the catalogue scan: first the start directory, then

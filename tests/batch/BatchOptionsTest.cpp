@@ -214,7 +214,7 @@ TEST(BatchOptions, WrongUsageNamesTheFault) {
         {{"--container", "X=-100"}, str::BatchNegativeCapacity, {"-100"}},
         {{"--container", "X=-1.5Gi"}, str::BatchNegativeCapacity, {"-1.5Gi"}},
         {{"--container", "X=-1e-300"}, str::BatchNegativeCapacity, {"-1e-300"}},
-        {{"--null"}, str::BatchNeedsOption, {"--null", "--lists"}},
+        {{"--null"}, str::BatchNeedsOneOf, {"--null", "--lists, --from-list"}},
         {{"--follow-links"}, str::BatchNeedsOption, {"--follow-links", "--scan"}},
         {{"--follow-links=yes", "--scan", "d"}, str::BatchUnknownOption, {"--follow-links"}},
         {{"--scan", "d", "--entities", "e.typ"},
@@ -248,6 +248,104 @@ TEST(BatchOptions, HelpShowsEveryOptionWithAnExample) {
     }
     EXPECT_TRUE(help.contains("--help"));
     EXPECT_TRUE(help.contains("--version"));
+}
+
+TEST(BatchOptions, ReadsTheMediaSizingListAndLinkOptionsInBothSpellings) {
+    const QStringList spellings[] = {
+        {"--media",          "CD=cd", "--reserve",    "2Mi",     "--from-list",    "-",
+         "--exclude",        "*.tmp", "--exclude",    ".cache/", "--block-size",   "2Ki",
+         "--entry-overhead", "200",   "--lists",      "/l",      "--lists-format", "graft",
+         "--link-farm",      "/f",    "--hard-links", "-q",      "--output",       "-"},
+        {"--media=CD=cd", "--reserve=2Mi", "--from-list=-", "--exclude=*.tmp", "--exclude=.cache/",
+         "--block-size=2Ki", "--entry-overhead=200", "--lists=/l", "--lists-format=graft",
+         "--link-farm=/f", "--hard-links", "--quiet", "--output=-"},
+    };
+    for (const QStringList& arguments : spellings) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const BatchOptions o = BatchOptions::Parse(arguments, QLocale::c());
+        ASSERT_TRUE(o.media.has_value());
+        EXPECT_EQ(o.media->name, "CD");
+        EXPECT_EQ(o.media->capacity, 737280000.0);
+        EXPECT_EQ(o.reserve, 2097152.0);
+        EXPECT_EQ(o.fromList, "-");
+        EXPECT_EQ(o.excludes, QStringList({"*.tmp", ".cache/"}));
+        EXPECT_EQ(o.blockSize, 2048.0);
+        EXPECT_EQ(o.entryOverhead, 200.0);
+        EXPECT_EQ(o.listsFormat, BatchOptions::ListsFormat::Graft);
+        EXPECT_EQ(o.linkFarm, "/f");
+        EXPECT_TRUE(o.hardLinks);
+        EXPECT_TRUE(o.quiet);
+        EXPECT_TRUE(o.outputFile.isEmpty());
+    }
+    EXPECT_EQ(BatchOptions::Parse({"--from-list", "files.txt"}).fromList,
+              QDir::current().absoluteFilePath("files.txt"));
+    EXPECT_EQ(BatchOptions::Parse({"-V"}).action, BatchOptions::Action::Version);
+}
+
+TEST(BatchOptions, WrongUsageOfTheMediaSizingAndListOptionsNamesTheFault) {
+    struct Case {
+        QStringList arguments;
+        int number;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {{"--media", "cd"}, str::BatchBadContainer, {"--media", "cd"}},
+        {{"--media", "CD=cd", "--media", "DVD=dvd"}, str::BatchRepeatedOption, {"--media"}},
+        {{"--media", "CD=-1"}, str::BatchNegativeCapacity, {"-1"}},
+        {{"--scan", "d", "--block-size", "0"},
+         str::BatchBadWholeNumber,
+         {"--block-size", "1", "0"}},
+        {{"--scan", "d", "--block-size", "1.5"},
+         str::BatchBadWholeNumber,
+         {"--block-size", "1", "1.5"}},
+        {{"--scan", "d", "--entry-overhead", "0.5"},
+         str::BatchBadWholeNumber,
+         {"--entry-overhead", "0", "0.5"}},
+        {{"--reserve", "-1k"}, str::BatchNegativeCapacity, {"-1k"}},
+        {{"--block-size", "2048"}, str::BatchNeedsOneOf, {"--block-size", "--scan, --from-list"}},
+        {{"--exclude", "*.o"}, str::BatchNeedsOneOf, {"--exclude", "--scan, --from-list"}},
+        {{"--scan", "d", "--from-list", "l"},
+         str::BatchOptionsExclusive,
+         {"--scan", "--from-list"}},
+        {{"--lists-format", "graft"}, str::BatchNeedsOption, {"--lists-format", "--lists"}},
+        {{"--lists", "l", "--lists-format", "iso"},
+         str::BatchBadValue,
+         {"--lists-format", "iso", "plain|graft"}},
+        {{"--lists", "l", "--lists-format", "graft", "--null"},
+         str::BatchOptionsExclusive,
+         {"--null", "--lists-format graft"}},
+        {{"--hard-links"}, str::BatchNeedsOption, {"--hard-links", "--link-farm"}},
+        {{"--from-list", "l", "--entities", "e.typ"},
+         str::BatchNeedsSave,
+         {"--from-list", "--entities", "--save"}},
+        {{"--media", "CD=cd", "--containers", "c.typ"},
+         str::BatchNeedsSave,
+         {"--media", "--containers", "--save"}},
+        {{"-q=1"}, str::BatchUnknownOption, {"-q=1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        try {
+            BatchOptions::Parse(c.arguments, QLocale::c());
+            ADD_FAILURE() << "accepted";
+        } catch (const TarvexError& e) {
+            EXPECT_EQ(e.StringNumber(), c.number);
+            EXPECT_EQ(e.Args(), c.args);
+        }
+    }
+}
+
+TEST(BatchOptions, HelpShowsTheMediaSizingListAndLinkOptionsWithAnExample) {
+    const QString help = BatchOptions::HelpText();
+    for (const char* option :
+         {"--media", "--reserve", "--from-list", "--exclude", "--block-size", "--entry-overhead",
+          "--lists-format", "--link-farm", "--hard-links", "--quiet"}) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(help.contains(QStringLiteral("  %1").arg(option)) ||
+                    help.contains(QStringLiteral(", %1").arg(option)));
+        EXPECT_TRUE(help.contains(QStringLiteral("Example: %1 ").arg(option)));
+        EXPECT_TRUE(BatchOptions::Usage().contains(option));
+    }
 }
 
 }  // namespace

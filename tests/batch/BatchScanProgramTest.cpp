@@ -430,7 +430,7 @@ TEST_F(ScanProgram, BadInputGetsOneMessageAndWritesNothing) {
         {"--null without --lists",
          {"--scan", "photos", "--container", "A=cd", "--null"},
          2,
-         "The option --null needs the option --lists."},
+         "The option --null needs one of the options --lists, --from-list."},
         {"--entities with --scan but no --save",
          {"--scan", "photos", "--container", "A=cd", "--entities", "e.typ"},
          2,
