@@ -79,13 +79,6 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
     return Yes(found->sum, found->nodes);
 }
 
-bool AntichainDecision::MayReach(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi) {
-    if (hi < 0 || lo > hi) {
-        return false;
-    }
-    return lo <= 0 || !BoundsSayNo(before, chosen, lo, hi);
-}
-
 // Builds the forest of the question and tells whether its largest sum or the common divisor
 // already rules out every sum in [lo, hi].
 bool AntichainDecision::BoundsSayNo(int before, const ExclusionSet& chosen, int64_t lo,

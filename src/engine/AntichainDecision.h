@@ -42,9 +42,6 @@ public:
     // The smallest number of positions, at most `end`, whose candidates together hold as much as
     // lo (in nodes of at most hi each), or end + 1 when even all of them do not: no prefix
     // shorter than that can have a set.
-    // Only the bounds: false when they show there is no set, true when they cannot. Cheap
-    // enough to be asked at every branch of a search.
-    bool MayReach(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
     int FirstHolding(int end, const ExclusionSet& chosen, int64_t lo, int64_t hi);
 
 private:

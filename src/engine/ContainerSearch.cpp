@@ -19,8 +19,6 @@ namespace tarvex {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// Whole units of the pruning decision: sums of all sizes stay below this many units.
-constexpr double kPruningUnits = 0x1p50;
 // Candidates the depth-first search may try before the decisions take over.
 constexpr uint64_t kQuickSteps = 20000;
 
@@ -166,30 +164,13 @@ bool Nonnegative(const SearchProblem& problem) {
                         [](double s) { return s < 0.0; });
 }
 
-// The depth-first search, seeded for method 1 by a greedy fill; with sizes that are not negative
-// and a symmetric relation its branches are pruned by a decision about sizes in whole units.
+// The depth-first search, seeded for method 1 by a greedy fill.
 // Nothing when it gave up after `steps` candidates tried (0: never).
 std::optional<std::vector<int>> DepthFirst(const SearchProblem& problem,
                                            const CandidateRelation& relation,
                                            const SumBounds& bounds, ProgressGate& gate,
                                            uint64_t steps) {
-    std::optional<std::vector<int64_t>> rounded;
-    std::optional<AntichainDecision> decision;
-    SearchPruner pruner;
-    if (relation.Symmetric() && Nonnegative(problem)) {
-        double total = 0.0;
-        for (double s : problem.sizes) {
-            total += s;
-        }
-        pruner.unit = std::exp2(std::ceil(std::log2(std::max(total, 1.0) / kPruningUnits)));
-        rounded.emplace();
-        for (double s : problem.sizes) {
-            rounded->push_back(static_cast<int64_t>(std::floor(s / pruner.unit)));
-        }
-        decision.emplace(*rounded, relation, gate);
-        pruner.decision = &*decision;
-    }
-    CounterOrderSearch search(problem, relation, bounds, gate, pruner);
+    CounterOrderSearch search(problem, relation, bounds, gate);
     const auto ended = [](const CounterOrderSearch::Outcome& outcome) {
         return outcome.complete ? std::optional<std::vector<int>>(outcome.chosen) : std::nullopt;
     };

@@ -7,17 +7,20 @@
 
 namespace tarvex {
 
+namespace {
+// Steps the oracle may take for one question before it answers "maybe".
+constexpr int64_t kOracleBudget = 4096;
+}  // namespace
+
 CounterOrderSearch::CounterOrderSearch(const SearchProblem& problem,
                                        const CandidateRelation& relation, const SumBounds& bounds,
-                                       ProgressGate& gate, SearchPruner pruner)
-    : p_(problem),
-      bounds_(bounds),
-      gate_(gate),
-      pruner_(pruner),
-      n_(problem.Count()),
-      chosen_(relation) {
+                                       ProgressGate& gate)
+    : p_(problem), bounds_(bounds), gate_(gate), n_(problem.Count()), chosen_(relation) {
     if (bounds.Bounded()) {
         mass_.emplace(problem, relation, bounds.Margin());
+        if (mass_->NonNegative()) {
+            oracle_.emplace(problem, relation, *mass_, bounds.Exact());
+        }
     }
 }
 
@@ -91,24 +94,20 @@ bool CounterOrderSearch::Promising(int t) const {
     return withT + mass_->Below(t, bounds_.FitLimit() - withT) >= threshold_;
 }
 
-// Asks the decision, with every size rounded down to whole units and the range widened by what
-// the rounding and the order of adding can make up, whether candidates before t can still
-// complete the chosen ones into a combination that is kept.
+// Asks the oracle whether candidates below t can still make the chosen ones into a combination
+// that is kept.
 bool CounterOrderSearch::MayGoDeeper(int t) {
-    if (pruner_.decision == nullptr || !std::isfinite(threshold_)) {
+    if (!oracle_ || !std::isfinite(threshold_)) {
         return true;
     }
-    const double slack = pruner_.unit * (n_ + 1) + 2.0 * bounds_.Margin();
-    const double lo = std::ceil((threshold_ - Sum() - slack) / pruner_.unit);
-    const double hi = std::floor((bounds_.FitLimit() - Sum() + slack) / pruner_.unit);
-    if (hi < 0.0) {
-        return false;
-    }
-    // A capacity far beyond the sizes' total would overflow the units; no sum goes past it.
-    constexpr double kMostUnits = 0x1p62;
-    return pruner_.decision->MayReach(t, chosen_,
-                                      static_cast<int64_t>(std::clamp(lo, 0.0, kMostUnits)),
-                                      static_cast<int64_t>(std::min(hi, kMostUnits)));
+    const int64_t most =
+        p_.maxKol > 0 ? p_.maxKol - static_cast<int64_t>(chosen_.Chosen().size()) : n_;
+    int64_t budget = kOracleBudget;
+    const bool may = oracle_->MayComplete(
+        t, threshold_ - Sum(), bounds_.FitLimit() - Sum(), most,
+        [this](int i) { return chosen_.Allows(i); }, budget);
+    gate_.Tick(kOracleBudget - budget);
+    return may;
 }
 
 // Candidates before the first one whose branch can still reach the threshold are passed over:

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/AntichainDecision.h"
 #include "engine/CandidateRelation.h"
+#include "engine/CompletionOracle.h"
 #include "engine/ExclusionSet.h"
 #include "engine/FittingMass.h"
 #include "engine/SearchProblem.h"
@@ -15,12 +15,6 @@ namespace tarvex {
 
 class ProgressGate;
 
-// A decision about the sizes rounded down to whole units of `unit`, which prunes the search.
-struct SearchPruner {
-    AntichainDecision* decision = nullptr;
-    double unit = 0.0;
-};
-
 // The last resort: walks the combinations whose members exclude none of one another, depth first
 // in the order of the combination counter (the last candidate decided first, "out" before "in"),
 // and keeps each one that leaves less free space than the best so far: the counter's own sequence
@@ -28,8 +22,8 @@ struct SearchPruner {
 // combination can never be kept by the counter either: it holds an earlier subset with the same
 // sum and fewer members. Used where sums are rounded, sizes negative or the relation one-sided;
 // every sum is added up in candidate order, exactly as the run adds it up. A branch is left out
-// only when bounds (or, given one, a decision about sizes rounded down to whole units) show that
-// nothing in it can be kept.
+// only when bounds, or a short search of the largest candidates first (CompletionOracle), show
+// that nothing in it can be kept.
 class CounterOrderSearch {
 public:
     struct Goal {
@@ -46,7 +40,7 @@ public:
     };
 
     CounterOrderSearch(const SearchProblem& problem, const CandidateRelation& relation,
-                       const SumBounds& bounds, ProgressGate& gate, SearchPruner pruner = {});
+                       const SumBounds& bounds, ProgressGate& gate);
 
     Outcome Run(const Goal& goal);
 
@@ -73,9 +67,9 @@ private:
     const SearchProblem& p_;
     const SumBounds& bounds_;
     ProgressGate& gate_;
-    SearchPruner pruner_;
     const int n_;
-    std::optional<FittingMass> mass_;  // only where sizes are finite
+    std::optional<FittingMass> mass_;         // only where sizes are finite
+    std::optional<CompletionOracle> oracle_;  // only where sizes are not negative either
     ExclusionSet chosen_;
     std::vector<double> sums_;
     std::vector<Frame> frames_;

@@ -207,7 +207,7 @@ void ExpectNamesASet(const SearchProblem& p, const std::vector<int64_t>& weights
 
 class AntichainDecisionShapes : public ::testing::TestWithParam<Shape> {};
 
-// Within, Largest, MayReach and FirstHolding against every set there is, on questions about
+// Within, Largest and FirstHolding against every set there is, on questions about
 // random prefixes, chosen candidates and ranges around the sums that can be made.
 TEST_P(AntichainDecisionShapes, AnswersAsTheSetsThereAreSay) {
     const Shape& shape = GetParam();
@@ -254,7 +254,6 @@ TEST_P(AntichainDecisionShapes, AnswersAsTheSetsThereAreSay) {
             if (largest) {
                 EXPECT_EQ(most.sum, *largest);
                 ExpectNamesASet(p, inst.weights, allowed, most);
-                EXPECT_TRUE(decision.MayReach(before, chosen, lo, hi));
             }
             const int first = decision.FirstHolding(before, chosen, lo, hi);
             for (int shorter = 0; shorter < std::min(first, before + 1); ++shorter) {
