@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Candidates the depth-first search may try before the decisions take over.
-constexpr uint64_t kQuickSteps = 20000;
+constexpr uint64_t kQuickSteps = 2000;
 
 // The fast search: whole units of the step, with the decision and the builder.
 class ExactSearch {

@@ -18,7 +18,7 @@ class QuickFill {
 public:
     static constexpr int kReserved = 48;            // smallest leaves kept back
     static constexpr int64_t kTableSpan = 1 << 18;  // largest rest the table covers
-    static constexpr int kMeetReserved = 36;        // leaves kept back for meeting in the middle
+    static constexpr int kMeetReserved = 28;        // leaves kept back for meeting in the middle
 
     // Node numbers of the set found, in no particular order.
     std::optional<std::vector<int>> Find(const TakeableForest& forest, int64_t lo, int64_t hi);
