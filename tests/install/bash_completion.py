@@ -69,24 +69,35 @@ def main():
     script, batch = sys.argv[1], sys.argv[2]
     # The options that the help describes, each at the start of a line of its own.
     help_text = subprocess.run([batch, "--help"], capture_output=True, text=True, check=True).stdout
-    help_options = sorted(set(re.findall(r"^ {2}(?:-h, )?(--[a-z][a-z0-9-]*)", help_text, re.M)))
+    help_options = sorted(set(re.findall(r"^ {2}(?:-[a-zA-Z], )?(--[a-z][a-z0-9-]*)", help_text, re.M)))
     with tempfile.TemporaryDirectory() as directory:
         os.mkdir(os.path.join(directory, "photos"))
         open(os.path.join(directory, "notes.txt"), "w").close()
         # (typed line, the words bash then shows after it)
         cases = [
-            ("tarvex-batch --fo", ["rmat"]),
+            ("tarvex-batch --form", ["at"]),
+            ("tarvex-batch --fo", ["--follow-links", "--format"]),
             ("tarvex-batch --format ", ["html", "json", "text"]),
             ("tarvex-batch --format=", ["html", "json", "text"]),
             ("tarvex-batch --format=j", ["son"]),
             ("tarvex-batch --method ", ["1", "2"]),
             ("tarvex-batch --container Disc=", ["bd", "bd-dl", "cd", "dvd", "dvd-dl"]),
             ("tarvex-batch --container Disc=d", ["dvd", "dvd-dl"]),
+            ("tarvex-batch --container=Disc=c", ["d"]),
             ("tarvex-batch --container ", []),
             ("tarvex-batch --scan ", ["photos/"]),
             ("tarvex-batch --lists p", ["hotos/"]),
             ("tarvex-batch --output ", ["notes.txt", "photos/"]),
             ("tarvex-batch --entities=n", ["otes.txt"]),
+            ("tarvex-batch --lists-format ", ["graft", "plain"]),
+            ("tarvex-batch --lists-format=g", ["raft"]),
+            ("tarvex-batch --media CD=", ["bd", "bd-dl", "cd", "dvd", "dvd-dl"]),
+            ("tarvex-batch --media=CD=b", ["bd", "bd-dl"]),
+            ("tarvex-batch --media ", []),
+            ("tarvex-batch --reserve ", []),
+            ("tarvex-batch --exclude ", []),
+            ("tarvex-batch --from-list ", ["notes.txt", "photos/"]),
+            ("tarvex-batch --link-farm ", ["photos/"]),
         ]
         failures = []
         for line, expected in cases:

@@ -17,7 +17,7 @@ fi
 rendered=$(MANWIDTH=200 man -l "$page" 2>/dev/null | col -b)
 missing=()
 # The options that the help describes, each at the start of a line of its own.
-for option in $("$batch" --help | grep -oE '^  (-h, )?--[a-z][a-z0-9-]*' | grep -oE -- '--[a-z0-9-]+'); do
+for option in $("$batch" --help | grep -oE '^  (-[a-zA-Z], )?--[a-z][a-z0-9-]*' | grep -oE -- '--[a-z0-9-]+'); do
     grep -qE -- "(^|[ ,])$option([ ,=]|$)" <<<"$rendered" || missing+=("$option")
 done
 if ((${#missing[@]} > 0)); then
