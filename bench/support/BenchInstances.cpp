@@ -1,5 +1,7 @@
 #include "BenchInstances.h"
 
+#include <algorithm>
+
 #include <QHash>
 
 #include <cmath>
@@ -173,7 +175,7 @@ void AddVendoredCopies(FolderTree& tree, int platforms, Rng& rng) {
                 for (int i = 0; i < part.files; ++i, ++file) {
                     const bool generated = file == 0 || file == 5;
                     tree.AddFile(QStringLiteral("v%1.h").arg(file), folder,
-                                 generated ? base[file] + delta(rng) : base[file]);
+                                 generated ? std::max(0.0, base[file] + delta(rng)) : base[file]);
                 }
             }
         }

@@ -19,8 +19,6 @@ namespace tarvex {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// Candidates the depth-first search may try before the decisions take over.
-constexpr uint64_t kQuickSteps = 2000;
 
 // The fast search: whole units of the step, with the decision and the builder.
 class ExactSearch {
@@ -143,22 +141,6 @@ private:
     std::vector<int> found_;
 };
 
-// More than maxKol members never fit when the maxKol + 1 smallest sizes already overflow; the
-// fast search relies on that instead of counting members.
-bool LimitNeverBinds(const SearchProblem& problem, const SumBounds& bounds) {
-    if (problem.maxKol <= 0 || problem.maxKol >= problem.Count()) {
-        return true;
-    }
-    std::vector<double> sizes = problem.sizes;
-    const auto k = static_cast<std::ptrdiff_t>(problem.maxKol) + 1;
-    std::nth_element(sizes.begin(), sizes.begin() + k - 1, sizes.end());
-    double smallest = 0.0;
-    for (auto it = sizes.begin(); it != sizes.begin() + k; ++it) {
-        smallest += *it;
-    }
-    return smallest > bounds.FitLimit();
-}
-
 bool Nonnegative(const SearchProblem& problem) {
     return std::none_of(problem.sizes.begin(), problem.sizes.end(),
                         [](double s) { return s < 0.0; });
@@ -204,7 +186,8 @@ std::optional<std::vector<int>> DepthFirst(const SearchProblem& problem,
 
 }  // namespace
 
-std::vector<int> ContainerSearch::Run(const SearchProblem& problem, ProgressGate& gate) {
+std::vector<int> ContainerSearch::Run(const SearchProblem& problem, ProgressGate& gate,
+                                      uint64_t quickSteps) {
     const CandidateRelation relation(problem);
     const SumBounds bounds(problem.sizes, problem.capacity);
     if (!bounds.Bounded()) {
@@ -219,15 +202,19 @@ std::vector<int> ContainerSearch::Run(const SearchProblem& problem, ProgressGate
     if (!(problem.capacity > 0.0)) {
         return {};
     }
-    if (bounds.Exact() && relation.Symmetric() && Nonnegative(problem) &&
-        LimitNeverBinds(problem, bounds)) {
+    if (bounds.Exact() && relation.Symmetric() && Nonnegative(problem)) {
         // Where good sets are plentiful the depth-first search meets the winner within a few
         // steps, sooner than the decisions could prove it.
-        if (auto chosen = DepthFirst(problem, relation, bounds, gate, kQuickSteps)) {
-            return *chosen;
+        if (quickSteps > 0) {
+            if (auto chosen = DepthFirst(problem, relation, bounds, gate, quickSteps)) {
+                return *chosen;
+            }
         }
+        // The fast search knows no limit on members. Sets of more than maxKol members never
+        // come up in the counter, so a winner within the limit wins with the limit as well.
         ExactSearch exact(problem, relation, bounds, gate);
-        if (auto chosen = exact.Run()) {
+        const auto chosen = exact.Run();
+        if (chosen && (problem.maxKol <= 0 || std::ssize(*chosen) <= problem.maxKol)) {
             return *chosen;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/ProgressGate.h"
@@ -15,14 +16,20 @@ namespace tarvex {
 // smallest candidate's size (every combination before it leaves more, so it is an improvement
 // when it comes), and when there is none, as method 1. Both are the first set in counter order
 // whose sum lies in a range. Where sums are exact, sizes not negative and the relation symmetric
-// (every tree the window or a scan builds), that set is built from the top by CounterFirstSearch;
-// anywhere else, or should a question prove too large, the depth-first CounterOrderSearch does
-// the work.
+// (every tree the window or a scan builds), a short depth-first try comes first, where good sets
+// are plentiful and it meets the winner at once; then that set is built from the top by
+// CounterFirstSearch. Anywhere else, or should a question prove too large, the depth-first
+// CounterOrderSearch does the work.
 class ContainerSearch {
 public:
+    // Candidates the short depth-first try may test before the exact search takes over; 0
+    // leaves the try out.
+    static constexpr uint64_t kQuickSteps = 2000;
+
     // The positions of the winning candidates in increasing order; empty when no combination
     // leaves less free space than the empty container.
-    static std::vector<int> Run(const SearchProblem& problem, ProgressGate& gate);
+    static std::vector<int> Run(const SearchProblem& problem, ProgressGate& gate,
+                                uint64_t quickSteps = kQuickSteps);
 };
 
 }  // namespace tarvex

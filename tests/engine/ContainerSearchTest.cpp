@@ -229,8 +229,11 @@ TEST(ContainerSearch, FindsTheCounterWinner) {
         SCOPED_TRACE("seed " + std::to_string(kSeed + static_cast<uint64_t>(c)) + ", " +
                      std::to_string(n) + " candidates, sizes of kind " +
                      std::to_string(static_cast<int>(kind)));
+        const std::vector<int> winner = CounterWinner(problem, forest);
         ProgressGate gate({});
-        EXPECT_EQ(ContainerSearch::Run(problem, gate), CounterWinner(problem, forest));
+        EXPECT_EQ(ContainerSearch::Run(problem, gate), winner);
+        // Small cases end within the short depth-first try; without it the exact search answers.
+        EXPECT_EQ(ContainerSearch::Run(problem, gate, 0), winner) << "without the short try";
     }
 }
 
