@@ -10,13 +10,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/SystemFiles.h"
+
 namespace tarvex {
 
 namespace {
-
-QString Reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // A device, a FIFO or a terminal is written into: renaming a new file over it would replace
 // /dev/null for everyone, or a FIFO that someone reads. A FIFO that nobody reads is an error
@@ -24,7 +22,7 @@ QString Reason(int error) {
 std::optional<QString> WriteInPlace(const QByteArray& path, const QByteArray& bytes) {
     const int fd = open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return Reason(errno);
+        return SystemFiles::Reason(errno);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int error = 0;
@@ -40,7 +38,7 @@ std::optional<QString> WriteInPlace(const QByteArray& path, const QByteArray& by
     if (close(fd) != 0 && error == 0 && errno != EINTR) {
         error = errno;
     }
-    return error == 0 ? std::nullopt : std::optional<QString>(Reason(error));
+    return error == 0 ? std::nullopt : std::optional<QString>(SystemFiles::Reason(error));
 }
 
 }  // namespace

@@ -10,20 +10,12 @@
 #include <memory>
 
 #include "base/StringNumbers.h"
+#include "base/SystemFiles.h"
 #include "batch/ListFiles.h"
 
 namespace tarvex {
 
 namespace {
-
-std::optional<QByteArray> RealPath(const QByteArray& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.constData(), nullptr),
-                                                     &std::free);
-    if (!real) {
-        return std::nullopt;
-    }
-    return QByteArray(real.get());
-}
 
 QByteArray DirectoryPart(const QByteArray& canonical) {
     const qsizetype slash = canonical.lastIndexOf('/');
@@ -60,11 +52,11 @@ OutputConflicts::Identity OutputConflicts::Identify(const QString& path) {
         id.exists = true;
         id.device = st.st_dev;
         id.inode = st.st_ino;
-        id.canonical = RealPath(raw).value_or(raw);
+        id.canonical = SystemFiles::RealPath(raw).value_or(raw);
         return id;
     }
     const QByteArray directory = DirectoryPart(raw);
-    const std::optional<QByteArray> real = RealPath(directory);
+    const std::optional<QByteArray> real = SystemFiles::RealPath(directory);
     const QByteArray name = raw.mid(raw.lastIndexOf('/') + 1);
     id.canonical = real ? (*real == "/" ? "/" + name : *real + '/' + name) : raw;
     return id;

@@ -18,30 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "base/SystemFiles.h"
+
 namespace tarvex {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
-};
-
-QString Reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QByteArray DirectoryOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : path.left(slash);
-}
-
-std::optional<QByteArray> RealPath(const QByteArray& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.constData(), nullptr),
-                                                     &std::free);
-    if (!real) {
-        return std::nullopt;
-    }
-    return QByteArray(real.get());
 }
 
 // Writes every byte to fd. A signal lets the write go on (the reader is there, only slow); a
@@ -139,7 +124,7 @@ void RemoveStaging(int parentFd, const char* name) {
 
 // Staging directories of this user that a crash left in directory more than a day ago.
 void RemoveStaleStaging(const QByteArray& directory) {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(directory.constData()));
+    std::unique_ptr<DIR, SystemFiles::DirCloser> dir(opendir(directory.constData()));
     if (!dir) {
         return;
     }
@@ -216,7 +201,7 @@ public:
 private:
     bool Fail(const Failure& failure, int error) {
         outcome_.state = Outcome::State::Failed;
-        outcome_.error = TarvexError(failure.number, {failure.label, Reason(error)});
+        outcome_.error = TarvexError(failure.number, {failure.label, SystemFiles::Reason(error)});
         Undo();
         return false;
     }
@@ -287,7 +272,7 @@ private:
                 return Fail(item.failure, EISDIR);
             } else if (S_ISREG(st.st_mode)) {
                 item.kind = Kind::Replace;
-                item.placement = RealPath(target).value_or(target);
+                item.placement = SystemFiles::RealPath(target).value_or(target);
                 item.directory = DirectoryOf(item.placement);
                 item.mode = st.st_mode & 07777;
             } else {

@@ -9,27 +9,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/SystemFiles.h"
+
 namespace tarvex {
-
-namespace {
-
-QString Reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-}  // namespace
 
 QString WritablePath::DirectoryProblem(const QString& directory) {
     const QByteArray path = QFile::encodeName(directory);
     struct stat st {};
     if (stat(path.constData(), &st) != 0) {
-        return Reason(errno);
+        return SystemFiles::Reason(errno);
     }
     if (!S_ISDIR(st.st_mode)) {
-        return Reason(ENOTDIR);
+        return SystemFiles::Reason(ENOTDIR);
     }
     if (access(path.constData(), W_OK | X_OK) != 0) {
-        return Reason(errno);
+        return SystemFiles::Reason(errno);
     }
     return {};
 }
@@ -39,11 +33,11 @@ QString WritablePath::FileProblem(const QString& path) {
     struct stat st {};
     if (stat(raw.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
-            return Reason(EISDIR);
+            return SystemFiles::Reason(EISDIR);
         }
         // A device, a FIFO or a terminal is written in place, not replaced.
         if (!S_ISREG(st.st_mode)) {
-            return access(raw.constData(), W_OK) == 0 ? QString() : Reason(errno);
+            return access(raw.constData(), W_OK) == 0 ? QString() : SystemFiles::Reason(errno);
         }
     }
     return DirectoryProblem(QFileInfo(path).absolutePath());

@@ -18,30 +18,13 @@
 #include <string>
 
 #include "base/StringNumbers.h"
+#include "base/SystemFiles.h"
 #include "model/clsEntities.h"
 #include "settings/NumberText.h"
 
 namespace tarvex {
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
-};
-
-QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The canonical path of an existing file, or nothing.
-std::optional<QByteArray> RealPath(const QByteArray& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(realpath(path.constData(), nullptr),
-                                                     &std::free);
-    if (!real) {
-        return std::nullopt;
-    }
-    return QByteArray(real.get());
-}
 
 // What one directory holds, each kind in byte order of the names.
 struct Listing {
@@ -140,7 +123,7 @@ public:
     ScanOutcome Run(const QString& start) {
         const QByteArray raw = QFile::encodeName(start);
         startRaw_ = raw;
-        startReal_ = RealPath(raw).value_or(raw) + '/';
+        startReal_ = SystemFiles::RealPath(raw).value_or(raw) + '/';
         if (!Enter(start, Key(start), raw, QString(), -1)) {
             return std::move(outcome_);
         }
@@ -184,7 +167,7 @@ private:
         if (Collides(name, key, raw)) {
             return false;
         }
-        std::unique_ptr<DIR, DirCloser> dir(opendir(raw.constData()));
+        std::unique_ptr<DIR, SystemFiles::DirCloser> dir(opendir(raw.constData()));
         if (!dir) {
             LeaveOut(name, raw, LeftOutReason::Unreadable, errno);
             return false;
@@ -280,7 +263,7 @@ private:
         if (lstat(path.constData(), &own) != 0 || !S_ISLNK(own.st_mode)) {
             return;
         }
-        const std::optional<QByteArray> target = RealPath(path);
+        const std::optional<QByteArray> target = SystemFiles::RealPath(path);
         if (target && !target->startsWith(startReal_)) {
             listing.outside.emplace_back(name, *target);
         }
@@ -365,7 +348,7 @@ private:
     void LeaveOut(const QString& name, const QByteArray& raw, LeftOutReason reason, int error,
                   int dirIndex = -1) {
         outcome_.leftOut.push_back(
-            {name, raw, reason, error != 0 ? SystemReason(error) : QString()});
+            {name, raw, reason, error != 0 ? SystemFiles::Reason(error) : QString()});
         if (dirIndex >= 0) {
             dirs_[static_cast<size_t>(dirIndex)].complete = false;
         }
