@@ -10,17 +10,6 @@ namespace {
 
 using Children = std::vector<const clsEntity*>;
 
-// The members of the tree that have a parent, by the exact name of that parent, in tree order.
-QHash<QString, Children> ChildrenByParentName(const clsEntities& Ents) {
-    QHash<QString, Children> index;
-    for (const EntityPtr& e : Ents) {
-        if (e->ParEnt()) {
-            index[e->ParEnt()->EntityName()].push_back(e.get());
-        }
-    }
-    return index;
-}
-
 ResultOverview::Entry EntryOf(const clsEntity& e, int parent) {
     return {e.EntityName(), e.EntityType(), e.EntitySize(), parent};
 }

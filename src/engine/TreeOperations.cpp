@@ -275,4 +275,14 @@ clsEntities& CalcTotalSizes(clsEntities& ChEnts, clsEntities& Ents) {
     return ChEnts;
 }
 
+EntChildrenIndex ChildrenByParentName(const clsEntities& Ents) {
+    EntChildrenIndex index;
+    for (const EntityPtr& e : Ents) {
+        if (e->ParEnt()) {
+            index[e->ParEnt()->EntityName()].push_back(e.get());
+        }
+    }
+    return index;
+}
+
 }  // namespace tarvex

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "engine/TreeOperations.h"
 #include "settings/NumberText.h"
 #include "ui/ImageList.h"
 
@@ -10,17 +11,6 @@ namespace tarvex {
 namespace {
 
 using Children = std::vector<const clsEntity*>;
-
-// The members that have a parent, grouped by the exact name of that parent, in collection order.
-QHash<QString, Children> ChildrenByParentName(const clsEntities& Ents) {
-    QHash<QString, Children> index;
-    for (const EntityPtr& e : Ents) {
-        if (e->ParEnt()) {
-            index[e->ParEnt()->EntityName()].push_back(e.get());
-        }
-    }
-    return index;
-}
 
 }  // namespace
 

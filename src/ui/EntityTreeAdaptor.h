@@ -32,11 +32,12 @@ public:
     };
 
     static std::vector<Node> Nodes(const clsEntities& Ents, const Labels& labels);
+    // The image of an entity type: "Root", "Group", "Element", or empty for any other type.
+    static QString ImageKey(int16_t entityType);
 
 private:
     // Prefix, blank, the name between double quotes, blank, the size between parentheses.
     static QString NodeText(const clsEntity& e, const Labels& labels);
-    static QString ImageKey(int16_t entityType);
 };
 
 }  // namespace tarvex

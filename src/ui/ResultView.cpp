@@ -12,6 +12,7 @@
 #include "settings/NumberText.h"
 #include "settings/ReadableSize.h"
 #include "ui/Dialogs.h"
+#include "ui/EntityTreeAdaptor.h"
 #include "ui/FillBarDelegate.h"
 #include "ui/ImageList.h"
 
@@ -21,19 +22,6 @@ namespace {
 
 constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
-
-QString ImageKey(int16_t type) {
-    switch (type) {
-        case kRootType:
-            return ImageList::kRoot;
-        case kElementType:
-            return ImageList::kElement;
-        case kGroupType:
-            return ImageList::kGroup;
-        default:
-            return {};
-    }
-}
 
 }  // namespace
 
@@ -138,7 +126,7 @@ void ResultView::AddEntries(QTreeWidgetItem* under,
         auto* row = new QTreeWidgetItem(parent);
         row->setText(kNameColumn, e.name);
         row->setToolTip(kNameColumn, e.name);
-        row->setIcon(kNameColumn, images_.Image(ImageKey(e.type)));
+        row->setIcon(kNameColumn, images_.Image(EntityTreeAdaptor::ImageKey(e.type)));
         row->setData(kNameColumn, kNameRole, e.name);
         row->setText(kSizeColumn, SizeText(e.size));
         row->setTextAlignment(kSizeColumn, Qt::AlignRight | Qt::AlignVCenter);
