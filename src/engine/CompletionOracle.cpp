@@ -51,6 +51,7 @@ CompletionOracle::CompletionOracle(const SearchProblem& problem, const Candidate
         }
     }
     opened_.assign(static_cast<size_t>(size_) / 64 + 1, 0);
+    openedWords_.assign(opened_.size() / 64 + 1, 0);
     fenwick_.assign(static_cast<size_t>(size_) + 1, 0.0);
 }
 
@@ -86,19 +87,40 @@ int CompletionOracle::NextRoot(int node, int lo, int hi, int from, int t) const 
     return left < size_ ? left : NextRoot(2 * node + 1, mid, hi, from, t);
 }
 
+// A bit per word of opened_ that holds any, so that a search for the next opened rank skips 64
+// empty words at a time: most branches open few groups among many candidates.
 int CompletionOracle::NextOpened(int from) const {
     if (from >= size_) {
         return size_;
     }
     auto word = static_cast<size_t>(from) / 64;
-    uint64_t bits = opened_[word] & (~uint64_t{0} << (static_cast<unsigned>(from) % 64));
-    while (bits == 0) {
-        if (++word >= opened_.size()) {
+    const uint64_t bits = opened_[word] & (~uint64_t{0} << (static_cast<unsigned>(from) % 64));
+    if (bits != 0) {
+        return std::min(static_cast<int>(word * 64) + std::countr_zero(bits), size_);
+    }
+    ++word;
+    auto summary = word / 64;
+    if (summary >= openedWords_.size()) {
+        return size_;
+    }
+    uint64_t words = openedWords_[summary] & (~uint64_t{0} << (word % 64));
+    while (words == 0) {
+        if (++summary >= openedWords_.size()) {
             return size_;
         }
-        bits = opened_[word];
+        words = openedWords_[summary];
     }
-    return std::min(static_cast<int>(word * 64) + std::countr_zero(bits), size_);
+    word = summary * 64 + static_cast<size_t>(std::countr_zero(words));
+    return std::min(static_cast<int>(word * 64) + std::countr_zero(opened_[word]), size_);
+}
+
+void CompletionOracle::MarkOpened(int rank, bool opened) {
+    const auto word = static_cast<size_t>(rank) / 64;
+    const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(rank) % 64);
+    opened_[word] = opened ? opened_[word] | bit : opened_[word] & ~bit;
+    const uint64_t wordBit = uint64_t{1} << (word % 64);
+    auto& summary = openedWords_[word / 64];
+    summary = opened_[word] != 0 ? summary | wordBit : summary & ~wordBit;
 }
 
 double CompletionOracle::MassFrom(int t, int rank) const {
@@ -121,8 +143,7 @@ void CompletionOracle::Open(int position, int t) {
             continue;
         }
         const int rank = rankOf_[static_cast<size_t>(c)];
-        opened_[static_cast<size_t>(rank) / 64] |= uint64_t{1}
-                                                   << (static_cast<unsigned>(rank) % 64);
+        MarkOpened(rank, true);
         FenwickAdd(rank, std::max(p_.sizes[static_cast<size_t>(c)], 0.0));
         log_.push_back({c, true});
     }
@@ -135,8 +156,7 @@ void CompletionOracle::RollBack(size_t length) {
         const auto i = static_cast<size_t>(u.position);
         if (u.expanded) {
             const int rank = rankOf_[i];
-            opened_[static_cast<size_t>(rank) / 64] &=
-                ~(uint64_t{1} << (static_cast<unsigned>(rank) % 64));
+            MarkOpened(rank, false);
             FenwickAdd(rank, -std::max(p_.sizes[i], 0.0));
             continue;
         }

@@ -54,6 +54,7 @@ private:
     int NextRoot(int from, int t) const;
     int NextRoot(int node, int lo, int hi, int from, int t) const;
     int NextOpened(int from) const;
+    void MarkOpened(int rank, bool opened);
     double MassFrom(int t, int rank) const;
     bool Excluded(int position) const;
     void Take(int position);
@@ -72,8 +73,9 @@ private:
     PersistentSumTree rootMass_;
     std::vector<int> rootPosition_;  // segment tree over ranks: smallest topmost position below
     int leaves_ = 1;
-    std::vector<uint64_t> opened_;  // bit per rank: a child of a left-out group
-    std::vector<double> fenwick_;   // sizes of the opened ranks
+    std::vector<uint64_t> opened_;       // bit per rank: a child of a left-out group
+    std::vector<uint64_t> openedWords_;  // bit per word of opened_: it holds a rank
+    std::vector<double> fenwick_;        // sizes of the opened ranks
     double openedTotal_ = 0.0;
     ExclusionSet taken_;  // what the oracle's own branch holds
     std::vector<Undo> log_;

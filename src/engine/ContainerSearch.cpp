@@ -147,11 +147,11 @@ bool Nonnegative(const SearchProblem& problem) {
 }
 
 // The depth-first search, seeded for method 1 by a greedy fill.
-// Nothing when it gave up after `steps` candidates tried (0: never).
+// Nothing when it gave up after `work` (0: never).
 std::optional<std::vector<int>> DepthFirst(const SearchProblem& problem,
                                            const CandidateRelation& relation,
                                            const SumBounds& bounds, ProgressGate& gate,
-                                           uint64_t steps) {
+                                           uint64_t work) {
     CounterOrderSearch search(problem, relation, bounds, gate);
     const auto ended = [](const CounterOrderSearch::Outcome& outcome) {
         return outcome.complete ? std::optional<std::vector<int>>(outcome.chosen) : std::nullopt;
@@ -160,17 +160,17 @@ std::optional<std::vector<int>> DepthFirst(const SearchProblem& problem,
     if (problem.stopAtSmallest) {
         const double smallest = problem.minCandSize;
         if (smallest >= cap) {
-            return ended(search.Run({cap, false, smallest, steps}));
+            return ended(search.Run({cap, false, smallest, work}));
         }
         if (smallest >= 0.0) {
-            auto first = search.Run({smallest, true, kInfinity, steps});
+            auto first = search.Run({smallest, true, kInfinity, work});
             if (!first.complete || !first.chosen.empty()) {
                 return ended(first);
             }
         }
     }
     if (const auto greedy = GreedyFill::FreeSpace(problem, relation, bounds)) {
-        auto best = search.Run({*greedy, true, 0.0, steps});
+        auto best = search.Run({*greedy, true, 0.0, work});
         if (!best.complete) {
             return std::nullopt;
         }
@@ -181,13 +181,13 @@ std::optional<std::vector<int>> DepthFirst(const SearchProblem& problem,
         }
         return best.chosen;
     }
-    return ended(search.Run({cap, false, -kInfinity, steps}));
+    return ended(search.Run({cap, false, -kInfinity, work}));
 }
 
 }  // namespace
 
 std::vector<int> ContainerSearch::Run(const SearchProblem& problem, ProgressGate& gate,
-                                      uint64_t quickSteps) {
+                                      uint64_t quickWork) {
     const CandidateRelation relation(problem);
     const SumBounds bounds(problem.sizes, problem.capacity);
     if (!bounds.Bounded()) {
@@ -205,8 +205,8 @@ std::vector<int> ContainerSearch::Run(const SearchProblem& problem, ProgressGate
     if (bounds.Exact() && relation.Symmetric() && Nonnegative(problem)) {
         // Where good sets are plentiful the depth-first search meets the winner within a few
         // steps, sooner than the decisions could prove it.
-        if (quickSteps > 0) {
-            if (auto chosen = DepthFirst(problem, relation, bounds, gate, quickSteps)) {
+        if (quickWork > 0) {
+            if (auto chosen = DepthFirst(problem, relation, bounds, gate, quickWork)) {
                 return *chosen;
             }
         }

@@ -22,14 +22,14 @@ namespace tarvex {
 // CounterOrderSearch does the work.
 class ContainerSearch {
 public:
-    // Candidates the short depth-first try may test before the exact search takes over; 0
-    // leaves the try out.
-    static constexpr uint64_t kQuickSteps = 2000;
+    // Work (candidates tried and steps of the look-ahead) the short depth-first try may do
+    // before the exact search takes over; 0 leaves the try out.
+    static constexpr uint64_t kQuickWork = uint64_t{1} << 20;
 
     // The positions of the winning candidates in increasing order; empty when no combination
     // leaves less free space than the empty container.
     static std::vector<int> Run(const SearchProblem& problem, ProgressGate& gate,
-                                uint64_t quickSteps = kQuickSteps);
+                                uint64_t quickWork = kQuickWork);
 };
 
 }  // namespace tarvex

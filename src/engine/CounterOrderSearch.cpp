@@ -31,6 +31,7 @@ CounterOrderSearch::Outcome CounterOrderSearch::Run(const Goal& goal) {
     sums_.assign(1, 0.0);
     frames_.clear();
     steps_ = 0;
+    work_ = 0;
     finished_ = bounds_.Bounded() && (Unreachable() || !MayGoDeeper(n_));
     frames_.push_back({FirstWorthTrying(n_), n_});
     while (!frames_.empty() && !finished_) {
@@ -61,7 +62,7 @@ void CounterOrderSearch::Step() {
     }
     const int t = frame.next++;
     gate_.Tick();
-    if (goal_.steps != 0 && steps_ >= goal_.steps) {
+    if (goal_.work != 0 && ++work_ > goal_.work) {
         best_.complete = false;
         finished_ = true;
         return;
@@ -107,6 +108,7 @@ bool CounterOrderSearch::MayGoDeeper(int t) {
         t, threshold_ - Sum(), bounds_.FitLimit() - Sum(), most,
         [this](int i) { return chosen_.Allows(i); }, budget);
     gate_.Tick(kOracleBudget - budget);
+    work_ += static_cast<uint64_t>(kOracleBudget - budget);
     return may;
 }
 

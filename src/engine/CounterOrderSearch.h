@@ -27,10 +27,11 @@ class ProgressGate;
 class CounterOrderSearch {
 public:
     struct Goal {
-        double free;         // keep combinations leaving less free space than this ...
-        bool orEqual;        // ... or, until the first is kept, leaving exactly this much
-        double stopAt;       // stop once the best leaves no more than this
-        uint64_t steps = 0;  // give up after this many candidates tried; 0: never
+        double free;    // keep combinations leaving less free space than this ...
+        bool orEqual;   // ... or, until the first is kept, leaving exactly this much
+        double stopAt;  // stop once the best leaves no more than this
+        // Give up after this much work: candidates tried and the oracle's steps; 0: never.
+        uint64_t work = 0;
     };
 
     struct Outcome {
@@ -78,6 +79,7 @@ private:
     Outcome best_;
     bool finished_ = false;
     uint64_t steps_ = 0;
+    uint64_t work_ = 0;
 };
 
 }  // namespace tarvex
