@@ -16,8 +16,9 @@ QString InterfaceStrings::StringFromIniFile(int SNum) const {
         // fails for any reason gives the default rather than a second error.
         try {
             CINIFile ini;
-            ini.setFile(lngFileName_.contains(u'/') ? lngFileName_
-                                                    : ProgramDirectory::ConfigFilePath(lngFileName_));
+            ini.setFile(lngFileName_.contains(u'/')
+                            ? lngFileName_
+                            : ProgramDirectory::ConfigFilePath(lngFileName_));
             ini.setSection(QStringLiteral("Strings"));
             QString value = ini.values(u'S' + QString::number(SNum));
             if (!value.isEmpty()) {
