@@ -12,13 +12,17 @@ int64_t DivisorOf(const TakeableForest& forest) {
     return std::max<int64_t>(forest.Divisor(), 1);
 }
 
-// What the roots' subtrees can make at most together.
-int64_t BestOf(const TakeableForest& forest, const std::vector<int>& roots) {
+// What the subtrees of some nodes can make at most together.
+int64_t BestOf(const TakeableForest& forest, const int* begin, const int* end) {
     int64_t best = 0;
-    for (int r : roots) {
-        best += forest.Best(r);
+    for (const int* r = begin; r != end; ++r) {
+        best += forest.Best(*r);
     }
     return best;
+}
+
+int64_t BestOf(const TakeableForest& forest, const std::vector<int>& roots) {
+    return BestOf(forest, roots.data(), roots.data() + roots.size());
 }
 
 }  // namespace
@@ -141,11 +145,10 @@ void SubsetSumTable::FillRows(const TakeableForest& forest, const std::vector<in
                     break;
                 case Rows::Shortfalls: {
                     const int64_t best = forest.Best(v);
-                    const std::vector<int> children(f.ChildrenBegin(v), f.ChildrenEnd(v));
+                    const int64_t below = BestOf(forest, f.ChildrenBegin(v), f.ChildrenEnd(v));
                     bitrow::OrShifted(pending_[depth - 1].data(), row.data(),
                                       (best - forest.Weight(v)) / divisor_, words);
-                    bitrow::ShiftUp(row.data(), (best - BestOf(forest, children)) / divisor_,
-                                    words);
+                    bitrow::ShiftUp(row.data(), (best - below) / divisor_, words);
                     break;
                 }
             }

@@ -3,6 +3,7 @@
 #include "engine/DistributionRun.h"
 #include "engine/ResultOverview.h"
 #include "engine/TreeOperations.h"
+#include "support/ReportExamples.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex::test {
@@ -28,20 +29,6 @@ clsContainers Boxes() {
     return cntnrs;
 }
 
-// The worked example: a group Docs with a.txt (30) and b.txt (40), and c.txt (60) and d.txt
-// (200) under the root.
-clsEntities Example() {
-    clsEntities tree = TreeBuilder()
-                           .Group("Docs")
-                           .Element("a.txt", 30, "Docs")
-                           .Element("b.txt", 40, "Docs")
-                           .Element("c.txt", 60)
-                           .Element("d.txt", 200)
-                           .Build();
-    CalcTotalSizes(tree, tree);
-    return tree;
-}
-
 TEST(ResultOverview, ShowsTheWorkedExampleByEitherSortMethod) {
     struct Case {
         int method;
@@ -52,7 +39,7 @@ TEST(ResultOverview, ShowsTheWorkedExampleByEitherSortMethod) {
         {1, {"b.txt 1 40", "c.txt 1 60"}, {"a.txt 1 30"}, {"d.txt 1 200"}, 200},
         {2, {"Docs 2 70", "  a.txt 1 30", "  b.txt 1 40"}, {}, {"c.txt 1 60", "d.txt 1 200"}, 260},
     };
-    const clsEntities tree = Example();
+    const clsEntities tree = ReportExamples::Tree();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
         const DistributionResult result = *DistributionRun::Run(Boxes(), tree, c.method, "Root");
@@ -98,7 +85,7 @@ TEST(ResultOverview, APlacedGroupHoldsWhatTheTreeShowsBelowIt) {
 }
 
 TEST(ResultOverview, KeepsWhatTheTreeHeldWhenTheRunEnded) {
-    clsEntities tree = Example();
+    clsEntities tree = ReportExamples::Tree();
     const DistributionResult result = *DistributionRun::Run(Boxes(), tree, 2, "Root");
     const ResultOverview overview = ResultOverview::Build(result, tree);
     tree.Remove("a.txt");
