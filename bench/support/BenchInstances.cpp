@@ -87,8 +87,7 @@ std::vector<double> MixedDiscs() {
 
 Instance DirectoryTree(const DirectoryShape& shape, uint64_t seed) {
     Rng rng = FamilyRng(3, seed);
-    std::vector<double> sizes = LogNormalSizes(shape.files, 1e5, shape.sigma, rng);
-    ScaleToTotal(sizes, shape.total);
+    std::vector<double> sizes = LogNormalSizes(shape.files, shape.sigma, shape.total, rng);
     if (shape.blocks) {
         RoundUpToBlocks(sizes, 4096);
     }

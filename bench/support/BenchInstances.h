@@ -31,8 +31,8 @@ Instance FlatUniform(int n, double low, double high, uint64_t seed);
 // `disc` bytes as their total needs, and one more.
 Instance VideoCollection(int n, double disc, uint64_t seed);
 
-// A directory tree of log-normal file sizes (median 100 kB before the sizes are scaled to
-// `total`), files in folders drawn at random up to four levels below a start directory.
+// A directory tree of log-normal file sizes of spread sigma, scaled to add up to `total`, files in
+// folders drawn at random up to four levels below a start directory.
 struct DirectoryShape {
     int files = 2000;
     int folders = 100;

@@ -17,11 +17,15 @@ std::vector<double> UniformSizes(int count, double low, double high, Rng& rng) {
     return sizes;
 }
 
-std::vector<double> LogNormalSizes(int count, double median, double sigma, Rng& rng) {
+std::vector<double> LogNormalSizes(int count, double sigma, double total, Rng& rng) {
     std::normal_distribution<double> normal;
     std::vector<double> sizes(static_cast<size_t>(count));
     for (double& s : sizes) {
-        s = std::max(1.0, std::round(median * std::exp(sigma * normal(rng))));
+        s = std::exp(sigma * normal(rng));
+    }
+    const double factor = total / Sum(sizes);
+    for (double& s : sizes) {
+        s = std::max(1.0, std::round(s * factor));
     }
     return sizes;
 }
@@ -42,13 +46,6 @@ std::vector<double> HeaderSizes(int count, int largeFiles, Rng& rng) {
         sizes[which(rng)] = static_cast<double>(large(rng));
     }
     return sizes;
-}
-
-void ScaleToTotal(std::vector<double>& sizes, double total) {
-    const double factor = total / Sum(sizes);
-    for (double& s : sizes) {
-        s = std::max(1.0, std::round(s * factor));
-    }
 }
 
 void RoundUpToBlocks(std::vector<double>& sizes, double block) {
