@@ -8,7 +8,7 @@ namespace tarvex {
 
 AntichainDecision::AntichainDecision(const std::vector<int64_t>& weights,
                                      const CandidateRelation& relation, ProgressGate& gate)
-    : forest_(weights, relation), meet_(gate), gate_(gate) {}
+    : forest_(weights, relation), meet_(gate), reduced_(relation), gate_(gate) {}
 
 AntichainDecision::Answer AntichainDecision::Within(int before, const ExclusionSet& chosen,
                                                     int64_t lo, int64_t hi) {
@@ -37,7 +37,7 @@ int AntichainDecision::FirstHolding(int end, const ExclusionSet& chosen, int64_t
 }
 
 AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int64_t lo,
-                                                 int64_t hi, bool largest) {
+                                                 int64_t hi, bool largest, bool reduce) {
     if (hi < 0 || lo > hi) {
         return {};
     }
@@ -50,6 +50,11 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
     if (forest_.MaxSum() <= hi) {
         return Yes(forest_.MaxSum(), forest_.MaxSumNodes());
     }
+    if (reduce) {
+        if (auto answer = WithoutForced(before, chosen, lo, hi, largest)) {
+            return *answer;
+        }
+    }
     if (const auto quick = quick_.Find(forest_, largest ? hi : lo, hi)) {
         int64_t sum = 0;
         for (int node : *quick) {
@@ -59,7 +64,7 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
     }
     // Working out the nodes behind a sum costs a table or a list more than the sum itself, so
     // a question about whether only gets the sum.
-    if (SubsetSumTable::Fits(forest_, lo, hi)) {
+    if (table_.Fits(forest_, lo, hi)) {
         gate_.Tick(forest_.Count());
         if (const auto sum = table_.LargestIn(forest_, lo, hi)) {
             return largest ? Yes(*sum, table_.NodesFor(forest_, lo, hi, *sum))
@@ -77,6 +82,49 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
         return {};
     }
     return Yes(found->sum, found->nodes);
+}
+
+// Roots that a set must hold to reach lo, since passing one of them alone falls short by more
+// than the largest sum exceeds lo, are taken out first: the question about the rest is often
+// small enough for a table or for meeting in the middle where the whole was not. Nothing when no
+// root is such.
+std::optional<AntichainDecision::Answer> AntichainDecision::WithoutForced(
+    int before, const ExclusionSet& chosen, int64_t lo, int64_t hi, bool largest) {
+    const ForestIndex& f = forest_.Forest();
+    const int64_t slack = forest_.MaxSum() - lo;
+    std::vector<int> forced;
+    int64_t forcedSum = 0;
+    for (int r : f.Roots()) {
+        int64_t below = 0;
+        for (const int* c = f.ChildrenBegin(r); c != f.ChildrenEnd(r); ++c) {
+            below += forest_.Best(*c);
+        }
+        if (forest_.Best(r) - below > slack) {
+            forced.push_back(forest_.Candidate(r));
+            forcedSum += forest_.Weight(r);
+        }
+    }
+    if (forced.empty()) {
+        return std::nullopt;
+    }
+    reduced_.Clear();
+    for (int c : chosen.Chosen()) {
+        reduced_.Add(c);
+    }
+    for (int c : forced) {
+        reduced_.Add(c);
+    }
+    Answer rest = Ask(before, reduced_, lo - forcedSum, hi - forcedSum, largest, false);
+    if (rest.verdict != Verdict::Yes) {
+        return rest;
+    }
+    // A sum without the nodes behind it stays without them.
+    if (!rest.chosen.empty() || rest.sum == 0) {
+        rest.chosen.insert(rest.chosen.end(), forced.begin(), forced.end());
+        std::sort(rest.chosen.begin(), rest.chosen.end());
+    }
+    rest.sum += forcedSum;
+    return rest;
 }
 
 // Builds the forest of the question and tells whether its largest sum or the common divisor

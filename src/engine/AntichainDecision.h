@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/AntichainMeetInMiddle.h"
@@ -45,7 +46,10 @@ public:
     int FirstHolding(int end, const ExclusionSet& chosen, int64_t lo, int64_t hi);
 
 private:
-    Answer Ask(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi, bool largest);
+    Answer Ask(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi, bool largest,
+               bool reduce = true);
+    std::optional<Answer> WithoutForced(int before, const ExclusionSet& chosen, int64_t lo,
+                                        int64_t hi, bool largest);
     bool BoundsSayNo(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
     Answer Yes(int64_t sum, const std::vector<int>& nodes) const;
 
@@ -53,6 +57,7 @@ private:
     QuickFill quick_;
     SubsetSumTable table_;
     AntichainMeetInMiddle meet_;
+    ExclusionSet reduced_;  // the chosen ones and those every set in range must hold
     ProgressGate& gate_;
 };
 

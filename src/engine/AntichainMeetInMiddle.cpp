@@ -138,17 +138,17 @@ bool AntichainMeetInMiddle::MeetTable(const std::vector<int>& listed,
                                       const std::vector<int>& taken) {
     const int64_t cap = hi_ - offset;
     const int64_t floor = lo_ - offset;
-    Side side;
-    side.parts = listed;
-    if (!ListSide(side, cap)) {
-        return false;
-    }
-    const Sums& sums = side.prefix.back();
-    const int64_t divisor = std::max<int64_t>(forest_->Divisor(), 1);
     int64_t tableRange = 0;
     for (int p : tabled) {
         tableRange += Range(p);
     }
+    Side side;
+    side.parts = listed;
+    if (!ListSide(side, cap, floor - tableRange)) {
+        return false;
+    }
+    const Sums& sums = side.prefix.back();
+    const int64_t divisor = std::max<int64_t>(forest_->Divisor(), 1);
     const int64_t top = std::min(tableRange, cap) / divisor;
     table_.Fill(*forest_, tabled, top, row_);
     if (!Spend(static_cast<int64_t>(row_.size()) * static_cast<int64_t>(tabled.size()) + 1)) {
@@ -204,12 +204,20 @@ bool AntichainMeetInMiddle::MeetLists(const std::vector<int>& parts, int64_t off
     Side sides[2];
     Deal(parts, sides);
     const int64_t cap = hi_ - offset;
-    if (!ListSide(sides[0], cap) || !ListSide(sides[1], cap)) {
+    const int64_t floor = lo_ - offset;
+    const auto range = [this](const Side& side) {
+        int64_t sum = 0;
+        for (int p : side.parts) {
+            sum += Range(p);
+        }
+        return sum;
+    };
+    if (!ListSide(sides[0], cap, floor - range(sides[1])) ||
+        !ListSide(sides[1], cap, floor - range(sides[0]))) {
         return false;
     }
     const Sums& a = sides[0].prefix.back();
     const Sums& b = sides[1].prefix.back();
-    const int64_t floor = lo_ - offset;
     int64_t best = -1;
     int64_t bestA = 0;
     auto j = static_cast<std::ptrdiff_t>(b.size()) - 1;
@@ -259,14 +267,22 @@ void AntichainMeetInMiddle::Keep(int64_t offset, int64_t sum, const std::vector<
     *found_ = std::move(result);
 }
 
-bool AntichainMeetInMiddle::ListSide(Side& side, int64_t cap) {
+// The sums of each prefix of a side's parts up to cap. A sum that stays below floor even with the
+// largest sums of the parts after it can never count and is left out.
+bool AntichainMeetInMiddle::ListSide(Side& side, int64_t cap, int64_t floor) {
     side.prefix.assign(1, Sums{0});
+    int64_t after = 0;
+    for (int p : side.parts) {
+        after += Range(p);
+    }
     Sums part;
     for (int p : side.parts) {
         Sums next;
         if (!PartSums(p, cap, part) || !Combine(side.prefix.back(), part, cap, next)) {
             return false;
         }
+        after -= Range(p);
+        next.erase(next.begin(), std::lower_bound(next.begin(), next.end(), floor - after));
         side.prefix.push_back(std::move(next));
     }
     return true;
@@ -377,7 +393,7 @@ void AntichainMeetInMiddle::RebuildPart(int root, int64_t sum, std::vector<int>&
         }
         Side children;
         children.parts.assign(f.ChildrenBegin(v), f.ChildrenEnd(v));
-        ListSide(children, want);
+        ListSide(children, want, 0);
         Sums part;
         for (size_t k = children.parts.size(); k-- > 0 && want > 0;) {
             PartSums(children.parts[k], want, part);

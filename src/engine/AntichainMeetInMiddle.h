@@ -62,7 +62,7 @@ private:
     uint64_t Estimate(int v) const { return estimate_[static_cast<size_t>(v)]; }
     int64_t Range(int v) const { return range_[static_cast<size_t>(v)]; }
     void Measure();
-    bool ListSide(Side& side, int64_t cap);
+    bool ListSide(Side& side, int64_t cap, int64_t floor);
     bool PartSums(int root, int64_t cap, Sums& sums);
     bool Combine(const Sums& a, const Sums& b, int64_t cap, Sums& out);
     void Rebuild(const Side& side, int64_t sum, std::vector<int>& nodes);

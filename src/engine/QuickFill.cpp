@@ -34,11 +34,11 @@ std::optional<std::vector<int>> QuickFill::Find(const TakeableForest& forest, in
     for (int r : reserved_) {
         reservedSum += forest.Weight(r);
     }
-    // Worth it only when the reserve's subsets outnumber the sums they spread over.
-    if (std::ldexp(1.0, static_cast<int>(reserved_.size())) <
-        4.0 * static_cast<double>(reservedSum)) {
+    if (std::ldexp(1.0, static_cast<int>(reserved_.size())) * kSparsest <
+        static_cast<double>(reservedSum)) {
         return std::nullopt;
     }
+    ListHalves(forest);
     return Fill(forest, lo, hi, true);
 }
 
@@ -56,32 +56,73 @@ void QuickFill::Reserve(const TakeableForest& forest, size_t count, int64_t span
     }
 }
 
-// First aims the large nodes at leaving about half of what the reserve can make up, then at the
-// limit itself.
+// Aims the large nodes at leaving about half of what the reserve can make up, then, when meeting
+// in the middle, at other shares of it, since each aim leaves another rest; and last at the limit.
+// When meeting, the large nodes may then also be folders above reserved leaves, which those
+// leaves' sets then do without: the large nodes alone can often not come close enough.
 std::optional<std::vector<int>> QuickFill::Fill(const TakeableForest& forest, int64_t lo,
                                                 int64_t hi, bool meeting) {
     int64_t reservedSum = 0;
     for (int r : reserved_) {
         reservedSum += forest.Weight(r);
     }
-    for (const int64_t aim : {hi - reservedSum / 2, hi}) {
-        if (!Greedy(forest, aim)) {
+    std::vector<int64_t> aims{hi - reservedSum / 2};
+    if (meeting) {
+        for (int k = 1; k <= kMoreAims / 2; ++k) {
+            const int64_t shift = reservedSum / 2 * k / (kMoreAims / 2 + 1);
+            aims.push_back(hi - reservedSum / 2 + shift);
+            aims.push_back(hi - reservedSum / 2 - shift);
+        }
+    }
+    aims.push_back(hi);
+    tried_.clear();
+    for (const bool open : {false, true}) {
+        if (open && !meeting) {
+            break;
+        }
+        for (const int64_t aim : aims) {
+            if (auto found = Try(forest, lo, hi, aim, kNoNode, open, meeting)) {
+                return found;
+            }
+        }
+        if (!meeting || !Greedy(forest, aims.front(), kNoNode, open)) {
             continue;
         }
-        auto rest =
-            meeting ? MeetUp(forest, lo - sum_, hi - sum_) : MakeUp(forest, lo - sum_, hi - sum_);
-        if (rest) {
-            std::vector<int> found = taken_;
-            found.insert(found.end(), rest->begin(), rest->end());
-            return found;
+        // The largest nodes taken may be the ones that keep the others from coming close.
+        const std::vector<int> taken = taken_;
+        for (size_t k = 0; k < std::min(taken.size(), kBanned); ++k) {
+            if (auto found = Try(forest, lo, hi, aims.front(), taken[k], open, meeting)) {
+                return found;
+            }
         }
+        tried_.clear();
     }
     return std::nullopt;
 }
 
-// Takes the largest free nodes that still fit under the limit and exclude none of those taken;
-// false when the limit is negative.
-bool QuickFill::Greedy(const TakeableForest& forest, int64_t limit) {
+// One greedy fill with the reserve making up the rest; nothing when it fails or ends with a sum
+// already tried.
+std::optional<std::vector<int>> QuickFill::Try(const TakeableForest& forest, int64_t lo, int64_t hi,
+                                               int64_t aim, int banned, bool open, bool meeting) {
+    if (!Greedy(forest, aim, banned, open) ||
+        std::find(tried_.begin(), tried_.end(), sum_) != tried_.end()) {
+        return std::nullopt;
+    }
+    tried_.push_back(sum_);
+    auto rest =
+        meeting ? MeetUp(forest, lo - sum_, hi - sum_) : MakeUp(forest, lo - sum_, hi - sum_);
+    if (!rest) {
+        return std::nullopt;
+    }
+    std::vector<int> found = taken_;
+    found.insert(found.end(), rest->begin(), rest->end());
+    return found;
+}
+
+// Takes the largest nodes that still fit under the limit and exclude none of those taken, never a
+// reserved leaf nor `banned`, and above a reserved leaf only when `open`; false when the limit is
+// negative.
+bool QuickFill::Greedy(const TakeableForest& forest, int64_t limit, int banned, bool open) {
     if (limit < 0) {
         return false;
     }
@@ -95,29 +136,38 @@ bool QuickFill::Greedy(const TakeableForest& forest, int64_t limit) {
         state_[static_cast<size_t>(r)] = kReserved;
         for (int a = f.Parent(r); a >= 0 && state_[static_cast<size_t>(a)] == kFree;
              a = f.Parent(a)) {
-            state_[static_cast<size_t>(a)] = kAboveReserved;
+            state_[static_cast<size_t>(a)] = open ? kFree : kAboveReserved;
+            if (open) {
+                break;
+            }
         }
     }
     for (int v : byWeight_) {
-        const auto i = static_cast<size_t>(v);
-        if (state_[i] != kFree || takenBelow_[i] != 0 || sum_ + forest.Weight(v) > limit) {
-            continue;
-        }
-        bool below = false;
-        for (int a = f.Parent(v); a >= 0 && !below; a = f.Parent(a)) {
-            below = state_[static_cast<size_t>(a)] == kTaken;
-        }
-        if (below) {
-            continue;
-        }
-        state_[i] = kTaken;
-        taken_.push_back(v);
-        sum_ += forest.Weight(v);
-        for (int a = f.Parent(v); a >= 0; a = f.Parent(a)) {
-            ++takenBelow_[static_cast<size_t>(a)];
+        if (v != banned) {
+            Take(forest, v, limit);
         }
     }
     return true;
+}
+
+// Takes a node if it is free, fits and lies neither above nor below one taken.
+void QuickFill::Take(const TakeableForest& forest, int v, int64_t limit) {
+    const ForestIndex& f = forest.Forest();
+    const auto i = static_cast<size_t>(v);
+    if (state_[i] != kFree || takenBelow_[i] != 0 || sum_ + forest.Weight(v) > limit) {
+        return;
+    }
+    for (int a = f.Parent(v); a >= 0; a = f.Parent(a)) {
+        if (state_[static_cast<size_t>(a)] == kTaken) {
+            return;
+        }
+    }
+    state_[i] = kTaken;
+    taken_.push_back(v);
+    sum_ += forest.Weight(v);
+    for (int a = f.Parent(v); a >= 0; a = f.Parent(a)) {
+        ++takenBelow_[static_cast<size_t>(a)];
+    }
 }
 
 // A subset of the reserved leaves with a sum in [lo, hi], from a table of the sums that each
@@ -163,43 +213,69 @@ std::optional<std::vector<int>> QuickFill::MakeUp(const TakeableForest& forest, 
     return picked;
 }
 
-// A subset of the reserved leaves with a sum in [lo, hi]: the sums of each half's subsets, one
-// half sorted, searched for each sum of the other.
+// The sums of the subsets of each half of the reserve, each list in increasing order, with a mask
+// of the leaves behind each sum.
+void QuickFill::ListHalves(const TakeableForest& forest) {
+    const size_t half = reserved_.size() / 2;
+    const auto sums = [&](size_t from, size_t to, Halves& out) {
+        out.assign(1, {0, 0});
+        Halves shifted;
+        Halves merged;
+        for (size_t k = from; k < to; ++k) {
+            const int64_t w = forest.Weight(reserved_[k]);
+            shifted = out;
+            for (auto& [sum, mask] : shifted) {
+                sum += w;
+                mask |= uint32_t{1} << (k - from);
+            }
+            merged.resize(out.size() * 2);
+            std::merge(out.begin(), out.end(), shifted.begin(), shifted.end(), merged.begin());
+            out.swap(merged);
+        }
+    };
+    sums(0, half, left_);
+    sums(half, reserved_.size(), right_);
+}
+
+// A subset of the reserved leaves with a sum in [lo, hi], none below a node taken: going up the
+// left list, the largest right sum that still fits only moves down, so one sweep over both lists
+// answers.
 std::optional<std::vector<int>> QuickFill::MeetUp(const TakeableForest& forest, int64_t lo,
                                                   int64_t hi) const {
     lo = std::max<int64_t>(lo, 0);
     if (lo > hi) {
         return std::nullopt;
     }
+    const ForestIndex& f = forest.Forest();
     const size_t half = reserved_.size() / 2;
-    const auto sums = [&](size_t from, size_t to) {
-        std::vector<std::pair<int64_t, uint32_t>> out{{0, 0}};
-        for (size_t k = from; k < to; ++k) {
-            const int64_t w = forest.Weight(reserved_[k]);
-            const size_t n = out.size();
-            for (size_t i = 0; i < n; ++i) {
-                out.push_back({out[i].first + w, out[i].second | (uint32_t{1} << (k - from))});
+    uint32_t barred[2] = {0, 0};  // leaves of each half below a node taken
+    for (size_t k = 0; k < reserved_.size(); ++k) {
+        for (int a = f.Parent(reserved_[k]); a >= 0; a = f.Parent(a)) {
+            if (state_[static_cast<size_t>(a)] == kTaken) {
+                barred[k < half ? 0 : 1] |= uint32_t{1} << (k < half ? k : k - half);
+                break;
             }
         }
-        return out;
-    };
-    const auto left = sums(0, half);
-    auto right = sums(half, reserved_.size());
-    std::sort(right.begin(), right.end());
-    for (const auto& [a, maskA] : left) {
-        if (a > hi) {
+    }
+    auto j = static_cast<std::ptrdiff_t>(right_.size()) - 1;
+    const auto at = [this](std::ptrdiff_t i) { return right_[static_cast<size_t>(i)]; };
+    for (const auto& [a, maskA] : left_) {
+        if ((maskA & barred[0]) != 0) {
             continue;
         }
-        const auto it =
-            std::lower_bound(right.begin(), right.end(), std::make_pair(lo - a, uint32_t{0}));
-        if (it == right.end() || it->first > hi - a) {
+        while (j >= 0 && (a + at(j).first > hi || (at(j).second & barred[1]) != 0)) {
+            --j;
+        }
+        if (j < 0) {
+            break;
+        }
+        if (a + at(j).first < lo) {
             continue;
         }
         std::vector<int> picked;
         for (size_t k = 0; k < reserved_.size(); ++k) {
-            const uint32_t mask = k < half ? maskA : it->second;
-            const size_t bit = k < half ? k : k - half;
-            if ((mask >> bit & 1U) != 0) {
+            const uint32_t mask = k < half ? maskA : at(j).second;
+            if ((mask >> (k < half ? k : k - half) & 1U) != 0) {
                 picked.push_back(reserved_[k]);
             }
         }

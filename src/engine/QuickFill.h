@@ -18,7 +18,10 @@ class QuickFill {
 public:
     static constexpr int kReserved = 48;            // smallest leaves kept back
     static constexpr int64_t kTableSpan = 1 << 18;  // largest rest the table covers
-    static constexpr int kMeetReserved = 28;        // leaves kept back for meeting in the middle
+    static constexpr int kMeetReserved = 32;        // most leaves kept back for meeting
+    static constexpr int kSparsest = 16;            // their sum at most this many times 2^count
+    static constexpr int kMoreAims = 16;            // other shares of the reserve aimed at
+    static constexpr size_t kBanned = 8;            // largest nodes taken, each left out once
 
     // Node numbers of the set found, in no particular order.
     std::optional<std::vector<int>> Find(const TakeableForest& forest, int64_t lo, int64_t hi);
@@ -27,11 +30,19 @@ private:
     std::optional<std::vector<int>> Fill(const TakeableForest& forest, int64_t lo, int64_t hi,
                                          bool meeting);
     void Reserve(const TakeableForest& forest, size_t count, int64_t span);
-    bool Greedy(const TakeableForest& forest, int64_t limit);
+    static constexpr int kNoNode = -1;
+
+    std::optional<std::vector<int>> Try(const TakeableForest& forest, int64_t lo, int64_t hi,
+                                        int64_t aim, int banned, bool open, bool meeting);
+    bool Greedy(const TakeableForest& forest, int64_t limit, int banned, bool open);
+    void Take(const TakeableForest& forest, int v, int64_t limit);
     std::optional<std::vector<int>> MakeUp(const TakeableForest& forest, int64_t lo,
                                            int64_t hi) const;
+    void ListHalves(const TakeableForest& forest);
     std::optional<std::vector<int>> MeetUp(const TakeableForest& forest, int64_t lo,
                                            int64_t hi) const;
+
+    using Halves = std::vector<std::pair<int64_t, uint32_t>>;
 
     std::vector<int> byWeight_;  // nodes, largest first
     std::vector<int> reserved_;  // the smallest leaves, smallest first
@@ -39,7 +50,10 @@ private:
     std::vector<int> takenBelow_;
     std::vector<int> taken_;
     int64_t sum_ = 0;
+    std::vector<int64_t> tried_;  // sums of the large nodes already made up from the reserve
     mutable std::vector<uint64_t> table_;
+    Halves left_;  // sums of the reserve's subsets, each half, in increasing order
+    Halves right_;
 };
 
 }  // namespace tarvex

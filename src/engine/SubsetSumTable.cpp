@@ -45,11 +45,45 @@ SubsetSumTable::Rows SubsetSumTable::Cheaper(const TakeableForest& forest, int64
 }
 
 bool SubsetSumTable::Fits(const TakeableForest& forest, int64_t lo, int64_t hi) {
-    const int64_t bits = RowBits(forest, Cheaper(forest, lo, hi), lo, hi);
+    const Rows rows = Cheaper(forest, lo, hi);
+    const int64_t bits = RowBits(forest, rows, lo, hi);
     if (bits > kLargestRow) {
         return false;
     }
-    return static_cast<int64_t>(bitrow::Words(bits)) * forest.Count() <= kBudget;
+    // Only nodes that leave a choice within the row cost a pass over it.
+    divisor_ = DivisorOf(forest);
+    const ForestIndex& f = forest.Forest();
+    int64_t costly = 0;
+    for (int i = 0; i < f.Count(); ++i) {
+        const int v = f.AtPreorder(i);
+        switch (Reach(forest, rows, v, bits)) {
+            case Choice::Both:
+                ++costly;
+                break;
+            case Choice::PassOnly:
+                break;
+            case Choice::TakeOnly:
+                i = f.Leave(v) - 1;
+                break;
+        }
+    }
+    return static_cast<int64_t>(bitrow::Words(bits)) * costly <= kBudget;
+}
+
+// Whether a node can be taken and passed within a row of `top` bits. A sum cannot take a node
+// larger than the row; a shortfall cannot pass a node when passing it alone falls short by more.
+SubsetSumTable::Choice SubsetSumTable::Reach(const TakeableForest& forest, Rows rows, int v,
+                                             int64_t top) const {
+    switch (rows) {
+        case Rows::Sums:
+            return forest.Weight(v) / divisor_ > top ? Choice::PassOnly : Choice::Both;
+        case Rows::Shortfalls: {
+            const ForestIndex& f = forest.Forest();
+            const int64_t below = BestOf(forest, f.ChildrenBegin(v), f.ChildrenEnd(v));
+            return (forest.Best(v) - below) / divisor_ > top ? Choice::TakeOnly : Choice::Both;
+        }
+    }
+    return Choice::Both;
 }
 
 std::optional<int64_t> SubsetSumTable::LargestIn(const TakeableForest& forest, int64_t lo,
@@ -130,6 +164,19 @@ void SubsetSumTable::FillRows(const TakeableForest& forest, const std::vector<in
         for (int i = f.Enter(root); i < f.Leave(root); ++i) {
             const int v = f.AtPreorder(i);
             const int end = f.Leave(v);
+            switch (Reach(forest, rows, v, top)) {
+                case Choice::Both:
+                    break;
+                case Choice::PassOnly:
+                    release(i + 1);
+                    continue;
+                case Choice::TakeOnly:
+                    bitrow::ShiftUp(row.data(), (forest.Best(v) - forest.Weight(v)) / divisor_,
+                                    words);
+                    i = end - 1;
+                    release(end);
+                    continue;
+            }
             if (depth == 0 || pendingEnd_[depth - 1] != end) {
                 if (pending_.size() <= depth) {
                     pending_.emplace_back();

@@ -17,11 +17,11 @@ namespace tarvex {
 class SubsetSumTable {
 public:
     // Work allowed: nodes times words per row.
-    static constexpr int64_t kBudget = int64_t{1} << 24;
+    static constexpr int64_t kBudget = int64_t{1} << 26;
     static constexpr int64_t kLargestRow = int64_t{1} << 28;  // bits
 
     // Whether the forest is small enough for a table of sums in [lo, hi].
-    static bool Fits(const TakeableForest& forest, int64_t lo, int64_t hi);
+    bool Fits(const TakeableForest& forest, int64_t lo, int64_t hi);
 
     // The largest sum in [lo, hi] (sizes in units), or nothing when none can be made.
     std::optional<int64_t> LargestIn(const TakeableForest& forest, int64_t lo, int64_t hi);
@@ -38,9 +38,11 @@ public:
 
 private:
     enum class Rows { Sums, Shortfalls };
+    enum class Choice { Both, PassOnly, TakeOnly };
 
     static Rows Cheaper(const TakeableForest& forest, int64_t lo, int64_t hi);
     static int64_t RowBits(const TakeableForest& forest, Rows rows, int64_t lo, int64_t hi);
+    Choice Reach(const TakeableForest& forest, Rows rows, int v, int64_t top) const;
     void FillRows(const TakeableForest& forest, const std::vector<int>& roots, int64_t top,
                   Rows rows, std::vector<uint64_t>& row);
     void Split(const TakeableForest& forest, std::vector<int> roots, int64_t value, Rows rows,
