@@ -73,6 +73,13 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
         return {};
     }
     std::optional<AntichainMeetInMiddle::Found> found;
+    // Without groups, the nodes a set leaves out form a set too; close to the largest sum they
+    // are the few, and their sums the short lists.
+    const int64_t most = forest_.MaxSum();
+    if (!largest && std::ssize(forest_.Forest().Roots()) == forest_.Count() && most - lo < lo &&
+        meet_.LargestIn(forest_, most - hi, most - lo, found, AntichainMeetInMiddle::Want::Any)) {
+        return found ? Answer{Verdict::Yes, most - found->sum, {}} : Answer{};
+    }
     const auto want =
         largest ? AntichainMeetInMiddle::Want::Largest : AntichainMeetInMiddle::Want::Any;
     if (!meet_.LargestIn(forest_, lo, hi, found, want)) {

@@ -109,7 +109,8 @@ bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::v
     });
     if (f.ChildrenBegin(*largest) == f.ChildrenEnd(*largest)) {
         // Nothing left to open: every part listed, on two sides.
-        return LargerHalf(parts) <= kLargestList * 4 && MeetLists(parts, offset, taken);
+        return (LargerHalf(parts) <= kLargestList * 4 || ListsUnder(parts, hi_ - offset)) &&
+               MeetLists(parts, offset, taken);
     }
     const int r = *largest;
     std::vector<int> rest = tabled;
@@ -196,6 +197,41 @@ uint64_t AntichainMeetInMiddle::Deal(const std::vector<int>& parts, Side sides[2
 uint64_t AntichainMeetInMiddle::LargerHalf(const std::vector<int>& parts) const {
     Side sides[2];
     return Deal(parts, sides);
+}
+
+// Whether both sides' lists of leaves stay short once sums above cap are left out. The count is
+// made over sums rounded down to a few hundred steps of cap, which can only count more sets.
+bool AntichainMeetInMiddle::ListsUnder(const std::vector<int>& parts, int64_t cap) const {
+    constexpr int kSteps = 512;
+    const ForestIndex& f = forest_->Forest();
+    Side sides[2];
+    Deal(parts, sides);
+    for (const Side& side : sides) {
+        std::vector<double> count(kSteps + 1, 0.0);
+        count[0] = 1.0;
+        for (int p : side.parts) {
+            if (f.ChildrenBegin(p) != f.ChildrenEnd(p)) {
+                return false;
+            }
+            const int64_t w = forest_->Weight(p);
+            if (w > cap) {
+                continue;
+            }
+            const auto step =
+                static_cast<int>(static_cast<double>(w) / static_cast<double>(cap) * kSteps);
+            for (int s = kSteps; s >= step; --s) {
+                count[static_cast<size_t>(s)] += count[static_cast<size_t>(s - step)];
+            }
+        }
+        double total = 0.0;
+        for (double c : count) {
+            total += c;
+        }
+        if (total > static_cast<double>(kLargestList)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Two lists of about equal length against each other, the second read from its end.

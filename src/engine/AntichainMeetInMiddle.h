@@ -56,6 +56,7 @@ private:
     bool MeetLists(const std::vector<int>& parts, int64_t offset, const std::vector<int>& taken);
     uint64_t Deal(const std::vector<int>& parts, Side sides[2]) const;
     uint64_t LargerHalf(const std::vector<int>& parts) const;
+    bool ListsUnder(const std::vector<int>& parts, int64_t cap) const;
     void Keep(int64_t offset, int64_t sum, const std::vector<int>& taken, const Side* side,
               int64_t sideSum, const std::vector<int>* tabled, int64_t tableSum, const Side* other,
               int64_t otherSum);

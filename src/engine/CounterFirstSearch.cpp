@@ -65,7 +65,9 @@ int CounterFirstSearch::Highest(int64_t lo, int64_t hi) {
                 break;
         }
     }
-    return Halving(0, lo, hi);
+    // No set can end below the first prefix that holds enough.
+    const int first = decision_.FirstHolding(within_ - 1, chosen_, lo, hi);
+    return Halving(std::max(first - 1, 0), lo, hi);
 }
 
 // From the first prefix that holds enough, in steps that double, until a set is found; then

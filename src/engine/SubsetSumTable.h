@@ -17,7 +17,7 @@ namespace tarvex {
 class SubsetSumTable {
 public:
     // Work allowed: nodes times words per row.
-    static constexpr int64_t kBudget = int64_t{1} << 26;
+    static constexpr int64_t kBudget = int64_t{1} << 24;
     static constexpr int64_t kLargestRow = int64_t{1} << 28;  // bits
 
     // Whether the forest is small enough for a table of sums in [lo, hi].
