@@ -55,7 +55,9 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
             return *answer;
         }
     }
-    if (const auto quick = quick_.Find(forest_, largest ? hi : lo, hi)) {
+    // Where a table answers, meeting in the middle for a quick fill costs more than it saves.
+    const bool tableFits = table_.Fits(forest_, lo, hi);
+    if (const auto quick = quick_.Find(forest_, largest ? hi : lo, hi, !tableFits)) {
         int64_t sum = 0;
         for (int node : *quick) {
             sum += forest_.Weight(node);
@@ -64,7 +66,7 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
     }
     // Working out the nodes behind a sum costs a table or a list more than the sum itself, so
     // a question about whether only gets the sum.
-    if (table_.Fits(forest_, lo, hi)) {
+    if (tableFits) {
         gate_.Tick(forest_.Count());
         if (const auto sum = table_.LargestIn(forest_, lo, hi)) {
             return largest ? Yes(*sum, table_.NodesFor(forest_, lo, hi, *sum))

@@ -19,7 +19,7 @@ constexpr char kAboveReserved = 3;
 }  // namespace
 
 std::optional<std::vector<int>> QuickFill::Find(const TakeableForest& forest, int64_t lo,
-                                                int64_t hi) {
+                                                int64_t hi, bool meeting) {
     const int m = forest.Count();
     byWeight_.resize(static_cast<size_t>(m));
     std::iota(byWeight_.begin(), byWeight_.end(), 0);
@@ -28,6 +28,9 @@ std::optional<std::vector<int>> QuickFill::Find(const TakeableForest& forest, in
     Reserve(forest, kReserved, kTableSpan);
     if (auto found = Fill(forest, lo, hi, false)) {
         return found;
+    }
+    if (!meeting) {
+        return std::nullopt;
     }
     Reserve(forest, kMeetReserved, std::numeric_limits<int64_t>::max());
     int64_t reservedSum = 0;

@@ -23,8 +23,10 @@ public:
     static constexpr int kMoreAims = 16;            // other shares of the reserve aimed at
     static constexpr size_t kBanned = 8;            // largest nodes taken, each left out once
 
-    // Node numbers of the set found, in no particular order.
-    std::optional<std::vector<int>> Find(const TakeableForest& forest, int64_t lo, int64_t hi);
+    // Node numbers of the set found, in no particular order; without `meeting`, only the table
+    // of the smallest leaves makes up the rest.
+    std::optional<std::vector<int>> Find(const TakeableForest& forest, int64_t lo, int64_t hi,
+                                         bool meeting);
 
 private:
     std::optional<std::vector<int>> Fill(const TakeableForest& forest, int64_t lo, int64_t hi,
