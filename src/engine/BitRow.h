@@ -23,6 +23,7 @@ inline void Set(uint64_t* row, int64_t bit) {
 }
 
 // to |= from shifted up by `shift` bits; both rows `words` long, bits beyond the row dropped.
+// Going down from the top word, it may work in place (to == from).
 inline void OrShifted(uint64_t* to, const uint64_t* from, int64_t shift, size_t words) {
     const auto wordShift = static_cast<size_t>(shift) / 64;
     const auto bitShift = static_cast<unsigned>(shift) % 64;

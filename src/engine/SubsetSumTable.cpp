@@ -177,6 +177,13 @@ void SubsetSumTable::FillRows(const TakeableForest& forest, const std::vector<in
                     release(end);
                     continue;
             }
+            if (end == i + 1) {
+                // A leaf, taken or passed, adds its weight or nothing: the row meets itself
+                // shifted, in place, with no waiting row.
+                bitrow::OrShifted(row.data(), row.data(), forest.Weight(v) / divisor_, words);
+                release(end);
+                continue;
+            }
             if (depth == 0 || pendingEnd_[depth - 1] != end) {
                 if (pending_.size() <= depth) {
                     pending_.emplace_back();
