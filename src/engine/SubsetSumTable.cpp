@@ -141,23 +141,30 @@ void SubsetSumTable::Fill(const TakeableForest& forest, const std::vector<int>& 
 // with the node taken, wait for the first position after it; such waiting rows nest like the
 // subtrees, so they form a stack. A sum grows by the node's weight when it is taken; a shortfall
 // grows by what taking the node falls short of its subtree's best, or, when it is passed,
-// by what its children's best falls short of it (for a leaf: all of it).
+// by what its children's best falls short of it (for a leaf: all of it). Each row keeps the
+// highest bit it can hold, so that the early nodes pass over short rows only.
 void SubsetSumTable::FillRows(const TakeableForest& forest, const std::vector<int>& roots,
                               int64_t top, Rows rows, std::vector<uint64_t>& row) {
     const ForestIndex& f = forest.Forest();
     const size_t words = bitrow::Words(top);
     row.assign(words, 0);
     bitrow::Set(row.data(), 0);
+    int64_t live = 0;  // no bit above it is set in row
+    const auto upTo = [top](int64_t from, int64_t shift) { return std::min(top, from + shift); };
     size_t depth = 0;
     pendingEnd_.clear();
+    pendingLive_.clear();
     const auto release = [&](int position) {
         while (depth > 0 && pendingEnd_[depth - 1] == position) {
             const std::vector<uint64_t>& waiting = pending_[depth - 1];
-            for (size_t w = 0; w < words; ++w) {
+            const int64_t waitingLive = pendingLive_[depth - 1];
+            for (size_t w = 0; w < bitrow::Words(waitingLive); ++w) {
                 row[w] |= waiting[w];
             }
+            live = std::max(live, waitingLive);
             --depth;
             pendingEnd_.pop_back();
+            pendingLive_.pop_back();
         }
     };
     for (int root : roots) {
@@ -170,17 +177,21 @@ void SubsetSumTable::FillRows(const TakeableForest& forest, const std::vector<in
                 case Choice::PassOnly:
                     release(i + 1);
                     continue;
-                case Choice::TakeOnly:
-                    bitrow::ShiftUp(row.data(), (forest.Best(v) - forest.Weight(v)) / divisor_,
-                                    words);
+                case Choice::TakeOnly: {
+                    const int64_t shift = (forest.Best(v) - forest.Weight(v)) / divisor_;
+                    live = upTo(live, shift);
+                    bitrow::ShiftUp(row.data(), shift, bitrow::Words(live));
                     i = end - 1;
                     release(end);
                     continue;
+                }
             }
             if (end == i + 1) {
                 // A leaf, taken or passed, adds its weight or nothing: the row meets itself
                 // shifted, in place, with no waiting row.
-                bitrow::OrShifted(row.data(), row.data(), forest.Weight(v) / divisor_, words);
+                const int64_t shift = forest.Weight(v) / divisor_;
+                live = upTo(live, shift);
+                bitrow::OrShifted(row.data(), row.data(), shift, bitrow::Words(live));
                 release(end);
                 continue;
             }
@@ -190,21 +201,21 @@ void SubsetSumTable::FillRows(const TakeableForest& forest, const std::vector<in
                 }
                 pending_[depth].assign(words, 0);
                 pendingEnd_.push_back(end);
+                pendingLive_.push_back(0);
                 ++depth;
             }
-            switch (rows) {
-                case Rows::Sums:
-                    bitrow::OrShifted(pending_[depth - 1].data(), row.data(),
-                                      forest.Weight(v) / divisor_, words);
-                    break;
-                case Rows::Shortfalls: {
-                    const int64_t best = forest.Best(v);
-                    const int64_t below = BestOf(forest, f.ChildrenBegin(v), f.ChildrenEnd(v));
-                    bitrow::OrShifted(pending_[depth - 1].data(), row.data(),
-                                      (best - forest.Weight(v)) / divisor_, words);
-                    bitrow::ShiftUp(row.data(), (best - below) / divisor_, words);
-                    break;
-                }
+            const int64_t best = forest.Best(v);
+            const int64_t take =
+                (rows == Rows::Sums ? forest.Weight(v) : best - forest.Weight(v)) / divisor_;
+            int64_t& waitingLive = pendingLive_[depth - 1];
+            waitingLive = std::max(waitingLive, upTo(live, take));
+            bitrow::OrShifted(pending_[depth - 1].data(), row.data(), take,
+                              bitrow::Words(waitingLive));
+            if (rows == Rows::Shortfalls) {
+                const int64_t pass =
+                    (best - BestOf(forest, f.ChildrenBegin(v), f.ChildrenEnd(v))) / divisor_;
+                live = upTo(live, pass);
+                bitrow::ShiftUp(row.data(), pass, bitrow::Words(live));
             }
             release(i + 1);
         }

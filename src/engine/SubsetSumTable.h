@@ -51,6 +51,7 @@ private:
     int64_t divisor_ = 1;
     std::vector<std::vector<uint64_t>> pending_;
     std::vector<int> pendingEnd_;
+    std::vector<int64_t> pendingLive_;  // per waiting row: no bit above it is set
 };
 
 }  // namespace tarvex
