@@ -205,7 +205,8 @@ std::vector<int> ContainerSearch::Run(const SearchProblem& problem, ProgressGate
     if (bounds.Exact() && relation.Symmetric() && Nonnegative(problem)) {
         // Where good sets are plentiful the depth-first search meets the winner within a few
         // steps, sooner than the decisions could prove it.
-        if (quickWork > 0) {
+        if (quickWork > 0 &&
+            static_cast<uint64_t>(problem.Count()) * kWorkPerCandidate <= quickWork) {
             if (auto chosen = DepthFirst(problem, relation, bounds, gate, quickWork)) {
                 return *chosen;
             }

@@ -25,6 +25,9 @@ public:
     // Work (candidates tried and steps of the look-ahead) the short depth-first try may do
     // before the exact search takes over; 0 leaves the try out.
     static constexpr uint64_t kQuickWork = uint64_t{1} << 20;
+    // Setting the try up costs more than n log n steps for n candidates, so past this many
+    // (per unit of its work) the try costs more than it can save.
+    static constexpr uint64_t kWorkPerCandidate = 8;
 
     // The positions of the winning candidates in increasing order; empty when no combination
     // leaves less free space than the empty container.
