@@ -24,7 +24,7 @@ class ContainerSearch {
 public:
     // Work (candidates tried and steps of the look-ahead) the short depth-first try may do
     // before the exact search takes over; 0 leaves the try out.
-    static constexpr uint64_t kQuickWork = uint64_t{1} << 20;
+    static constexpr uint64_t kQuickWork = uint64_t{1} << 16;
     // Setting the try up costs more than n log n steps for n candidates, so past this many
     // (per unit of its work) the try costs more than it can save.
     static constexpr uint64_t kWorkPerCandidate = 8;
