@@ -85,6 +85,14 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
     const auto want =
         largest ? AntichainMeetInMiddle::Want::Largest : AntichainMeetInMiddle::Want::Any;
     if (!meet_.LargestIn(forest_, lo, hi, found, want)) {
+        // A set found ends the question all the same, and costs far less than what follows.
+        if (const auto quick = quick_.FindWithLargerReserve(forest_, largest ? hi : lo, hi)) {
+            int64_t sum = 0;
+            for (int node : *quick) {
+                sum += forest_.Weight(node);
+            }
+            return Yes(sum, *quick);
+        }
         return {Verdict::Unknown, 0, {}};
     }
     if (!found) {

@@ -32,7 +32,24 @@ std::optional<std::vector<int>> QuickFill::Find(const TakeableForest& forest, in
     if (!meeting) {
         return std::nullopt;
     }
-    Reserve(forest, kMeetReserved, std::numeric_limits<int64_t>::max());
+    return Meet(forest, lo, hi, kMeetReserved);
+}
+
+std::optional<std::vector<int>> QuickFill::FindWithLargerReserve(const TakeableForest& forest,
+                                                                 int64_t lo, int64_t hi) {
+    const int m = forest.Count();
+    byWeight_.resize(static_cast<size_t>(m));
+    std::iota(byWeight_.begin(), byWeight_.end(), 0);
+    std::stable_sort(byWeight_.begin(), byWeight_.end(),
+                     [&forest](int a, int b) { return forest.Weight(a) > forest.Weight(b); });
+    return Meet(forest, lo, hi, kLargerReserve);
+}
+
+// The fill whose rest a reserve of up to `count` of the smallest leaves makes up by meeting in
+// the middle.
+std::optional<std::vector<int>> QuickFill::Meet(const TakeableForest& forest, int64_t lo,
+                                                int64_t hi, size_t count) {
+    Reserve(forest, count, std::numeric_limits<int64_t>::max());
     int64_t reservedSum = 0;
     for (int r : reserved_) {
         reservedSum += forest.Weight(r);

@@ -19,6 +19,7 @@ public:
     static constexpr int kReserved = 48;            // smallest leaves kept back
     static constexpr int64_t kTableSpan = 1 << 18;  // largest rest the table covers
     static constexpr int kMeetReserved = 32;        // most leaves kept back for meeting
+    static constexpr int kLargerReserve = 40;       // the same for the dearer try
     static constexpr int kSparsest = 16;            // their sum at most this many times 2^count
     static constexpr int kMoreAims = 16;            // other shares of the reserve aimed at
     static constexpr size_t kBanned = 8;            // largest nodes taken, each left out once
@@ -27,6 +28,10 @@ public:
     // of the smallest leaves makes up the rest.
     std::optional<std::vector<int>> Find(const TakeableForest& forest, int64_t lo, int64_t hi,
                                          bool meeting);
+    // A dearer try, for questions that nothing cheaper answers: a reserve of up to
+    // kLargerReserve leaves, whose lists are 16 times as long, make up the rest.
+    std::optional<std::vector<int>> FindWithLargerReserve(const TakeableForest& forest, int64_t lo,
+                                                          int64_t hi);
 
 private:
     std::optional<std::vector<int>> Fill(const TakeableForest& forest, int64_t lo, int64_t hi,
@@ -40,6 +45,8 @@ private:
     void Take(const TakeableForest& forest, int v, int64_t limit);
     std::optional<std::vector<int>> MakeUp(const TakeableForest& forest, int64_t lo,
                                            int64_t hi) const;
+    std::optional<std::vector<int>> Meet(const TakeableForest& forest, int64_t lo, int64_t hi,
+                                         size_t count);
     void ListHalves(const TakeableForest& forest);
     std::optional<std::vector<int>> MeetUp(const TakeableForest& forest, int64_t lo,
                                            int64_t hi) const;
