@@ -20,11 +20,7 @@ constexpr char kAboveReserved = 3;
 
 std::optional<std::vector<int>> QuickFill::Find(const TakeableForest& forest, int64_t lo,
                                                 int64_t hi, bool meeting) {
-    const int m = forest.Count();
-    byWeight_.resize(static_cast<size_t>(m));
-    std::iota(byWeight_.begin(), byWeight_.end(), 0);
-    std::stable_sort(byWeight_.begin(), byWeight_.end(),
-                     [&forest](int a, int b) { return forest.Weight(a) > forest.Weight(b); });
+    SortByWeight(forest);
     Reserve(forest, kReserved, kTableSpan);
     if (auto found = Fill(forest, lo, hi, false)) {
         return found;
@@ -37,12 +33,15 @@ std::optional<std::vector<int>> QuickFill::Find(const TakeableForest& forest, in
 
 std::optional<std::vector<int>> QuickFill::FindWithLargerReserve(const TakeableForest& forest,
                                                                  int64_t lo, int64_t hi) {
-    const int m = forest.Count();
-    byWeight_.resize(static_cast<size_t>(m));
+    SortByWeight(forest);
+    return Meet(forest, lo, hi, kLargerReserve);
+}
+
+void QuickFill::SortByWeight(const TakeableForest& forest) {
+    byWeight_.resize(static_cast<size_t>(forest.Count()));
     std::iota(byWeight_.begin(), byWeight_.end(), 0);
     std::stable_sort(byWeight_.begin(), byWeight_.end(),
                      [&forest](int a, int b) { return forest.Weight(a) > forest.Weight(b); });
-    return Meet(forest, lo, hi, kLargerReserve);
 }
 
 // The fill whose rest a reserve of up to `count` of the smallest leaves makes up by meeting in

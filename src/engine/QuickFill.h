@@ -45,6 +45,7 @@ private:
     void Take(const TakeableForest& forest, int v, int64_t limit);
     std::optional<std::vector<int>> MakeUp(const TakeableForest& forest, int64_t lo,
                                            int64_t hi) const;
+    void SortByWeight(const TakeableForest& forest);
     std::optional<std::vector<int>> Meet(const TakeableForest& forest, int64_t lo, int64_t hi,
                                          size_t count);
     void ListHalves(const TakeableForest& forest);
