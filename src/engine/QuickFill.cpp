@@ -49,16 +49,21 @@ void QuickFill::SortByWeight(const TakeableForest& forest) {
 std::optional<std::vector<int>> QuickFill::Meet(const TakeableForest& forest, int64_t lo,
                                                 int64_t hi, size_t count) {
     Reserve(forest, count, std::numeric_limits<int64_t>::max());
-    int64_t reservedSum = 0;
-    for (int r : reserved_) {
-        reservedSum += forest.Weight(r);
-    }
+    const int64_t reservedSum = ReservedSum(forest);
     if (std::ldexp(1.0, static_cast<int>(reserved_.size())) * kSparsest <
         static_cast<double>(reservedSum)) {
         return std::nullopt;
     }
     ListHalves(forest);
     return Fill(forest, lo, hi, true);
+}
+
+int64_t QuickFill::ReservedSum(const TakeableForest& forest) const {
+    int64_t sum = 0;
+    for (int r : reserved_) {
+        sum += forest.Weight(r);
+    }
+    return sum;
 }
 
 // Keeps back up to `count` of the smallest leaves while their sum stays within `span`.
@@ -81,10 +86,7 @@ void QuickFill::Reserve(const TakeableForest& forest, size_t count, int64_t span
 // leaves' sets then do without: the large nodes alone can often not come close enough.
 std::optional<std::vector<int>> QuickFill::Fill(const TakeableForest& forest, int64_t lo,
                                                 int64_t hi, bool meeting) {
-    int64_t reservedSum = 0;
-    for (int r : reserved_) {
-        reservedSum += forest.Weight(r);
-    }
+    const int64_t reservedSum = ReservedSum(forest);
     std::vector<int64_t> aims{hi - reservedSum / 2};
     if (meeting) {
         for (int k = 1; k <= kMoreAims / 2; ++k) {
