@@ -202,10 +202,7 @@ std::optional<std::vector<int>> QuickFill::MakeUp(const TakeableForest& forest, 
     if (lo == 0) {
         return std::vector<int>{};
     }
-    int64_t total = 0;
-    for (int r : reserved_) {
-        total += forest.Weight(r);
-    }
+    const int64_t total = ReservedSum(forest);
     if (lo > total) {
         return std::nullopt;
     }
