@@ -395,20 +395,28 @@ bool AntichainMeetInMiddle::Combine(const Sums& a, const Sums& b, int64_t cap, S
     return out.size() <= kLargestList && Spend(static_cast<int64_t>(out.size()));
 }
 
-// The nodes for a sum of a side: the last part's share is one of its sums that leaves the rest
-// to the parts before it.
-void AntichainMeetInMiddle::Rebuild(const Side& side, int64_t sum, std::vector<int>& nodes) {
+// How a sum of a side divides among its parts: the last part's share is one of its sums that
+// leaves the rest to the parts before it.
+std::vector<std::pair<int, int64_t>> AntichainMeetInMiddle::Shares(const Side& side, int64_t sum) {
+    std::vector<std::pair<int, int64_t>> shares;
     Sums part;
     for (size_t k = side.parts.size(); k-- > 0 && sum > 0;) {
         PartSums(side.parts[k], sum, part);
         const Sums& before = side.prefix[k];
         for (int64_t s : part) {
             if (std::binary_search(before.begin(), before.end(), sum - s)) {
-                RebuildPart(side.parts[k], s, nodes);
+                shares.emplace_back(side.parts[k], s);
                 sum -= s;
                 break;
             }
         }
+    }
+    return shares;
+}
+
+void AntichainMeetInMiddle::Rebuild(const Side& side, int64_t sum, std::vector<int>& nodes) {
+    for (const auto& [root, share] : Shares(side, sum)) {
+        RebuildPart(root, share, nodes);
     }
 }
 
@@ -430,17 +438,8 @@ void AntichainMeetInMiddle::RebuildPart(int root, int64_t sum, std::vector<int>&
         Side children;
         children.parts.assign(f.ChildrenBegin(v), f.ChildrenEnd(v));
         ListSide(children, want, 0);
-        Sums part;
-        for (size_t k = children.parts.size(); k-- > 0 && want > 0;) {
-            PartSums(children.parts[k], want, part);
-            const Sums& before = children.prefix[k];
-            for (int64_t s : part) {
-                if (std::binary_search(before.begin(), before.end(), want - s)) {
-                    work.emplace_back(children.parts[k], s);
-                    want -= s;
-                    break;
-                }
-            }
+        for (const auto& share : Shares(children, want)) {
+            work.push_back(share);
         }
     }
 }

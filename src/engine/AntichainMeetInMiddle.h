@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/SubsetSumTable.h"
@@ -66,6 +67,7 @@ private:
     bool ListSide(Side& side, int64_t cap, int64_t floor);
     bool PartSums(int root, int64_t cap, Sums& sums);
     bool Combine(const Sums& a, const Sums& b, int64_t cap, Sums& out);
+    std::vector<std::pair<int, int64_t>> Shares(const Side& side, int64_t sum);
     void Rebuild(const Side& side, int64_t sum, std::vector<int>& nodes);
     void RebuildPart(int root, int64_t sum, std::vector<int>& nodes);
     bool Spend(int64_t work);

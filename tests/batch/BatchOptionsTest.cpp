@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <vector>
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
@@ -8,6 +9,26 @@
 
 namespace tarvex {
 namespace {
+
+// Command lines the reading refuses, with the message and its arguments.
+struct Refusal {
+    QStringList arguments;
+    int number;
+    QStringList args;
+};
+
+void ExpectRefused(const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        try {
+            BatchOptions::Parse(c.arguments, QLocale::c());
+            ADD_FAILURE() << "accepted";
+        } catch (const TarvexError& e) {
+            EXPECT_EQ(e.StringNumber(), c.number);
+            EXPECT_EQ(e.Args(), c.args);
+        }
+    }
+}
 
 TEST(BatchOptions, NoArgumentsRunWithTheDefaults) {
     const BatchOptions o = BatchOptions::Parse({});
@@ -172,12 +193,7 @@ TEST(BatchOptions, FileOptionsNextToTheListsOnTheCommandLineNameWhatSaveWrites) 
 }
 
 TEST(BatchOptions, WrongUsageNamesTheFault) {
-    struct Case {
-        QStringList arguments;
-        int number;
-        QStringList args;
-    };
-    const Case cases[] = {
+    ExpectRefused({
         {{"--bogus"}, str::BatchUnknownOption, {"--bogus"}},
         {{"-m", "2"}, str::BatchUnknownOption, {"-m"}},
         {{"--bogus", "--help"}, str::BatchUnknownOption, {"--bogus"}},
@@ -223,17 +239,7 @@ TEST(BatchOptions, WrongUsageNamesTheFault) {
         {{"--containers", "c.typ", "--container", "A=cd"},
          str::BatchNeedsSave,
          {"--container", "--containers", "--save"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        try {
-            BatchOptions::Parse(c.arguments, QLocale::c());
-            ADD_FAILURE() << "accepted";
-        } catch (const TarvexError& e) {
-            EXPECT_EQ(e.StringNumber(), c.number);
-            EXPECT_EQ(e.Args(), c.args);
-        }
-    }
+    });
 }
 
 TEST(BatchOptions, HelpShowsEveryOptionWithAnExample) {
@@ -283,12 +289,7 @@ TEST(BatchOptions, ReadsTheMediaSizingListAndLinkOptionsInBothSpellings) {
 }
 
 TEST(BatchOptions, WrongUsageOfTheMediaSizingAndListOptionsNamesTheFault) {
-    struct Case {
-        QStringList arguments;
-        int number;
-        QStringList args;
-    };
-    const Case cases[] = {
+    ExpectRefused({
         {{"--media", "cd"}, str::BatchBadContainer, {"--media", "cd"}},
         {{"--media", "CD=cd", "--media", "DVD=dvd"}, str::BatchRepeatedOption, {"--media"}},
         {{"--media", "CD=-1"}, str::BatchNegativeCapacity, {"-1"}},
@@ -322,17 +323,7 @@ TEST(BatchOptions, WrongUsageOfTheMediaSizingAndListOptionsNamesTheFault) {
          str::BatchNeedsSave,
          {"--media", "--containers", "--save"}},
         {{"-q=1"}, str::BatchUnknownOption, {"-q=1"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        try {
-            BatchOptions::Parse(c.arguments, QLocale::c());
-            ADD_FAILURE() << "accepted";
-        } catch (const TarvexError& e) {
-            EXPECT_EQ(e.StringNumber(), c.number);
-            EXPECT_EQ(e.Args(), c.args);
-        }
-    }
+    });
 }
 
 TEST(BatchOptions, HelpShowsTheMediaSizingListAndLinkOptionsWithAnExample) {

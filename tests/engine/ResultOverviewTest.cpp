@@ -95,14 +95,7 @@ TEST(ResultOverview, KeepsWhatTheTreeHeldWhenTheRunEnded) {
 }
 
 TEST(ResultOverview, AChainOfTenThousandGroupsBelowAPlacedGroupIsWalkedWithoutRecursion) {
-    TreeBuilder builder;
-    QString parent;
-    for (int i = 0; i < 10000; ++i) {
-        const QString name = QStringLiteral("g%1").arg(i);
-        builder.Group(name, parent);
-        parent = name;
-    }
-    clsEntities tree = builder.Element("e", 1, parent).Build();
+    clsEntities tree = TreeBuilder().Chain(10000).Element("e", 1, "g9999").Build();
     CalcTotalSizes(tree, tree);
     DistributionResult result;
     clsContainers cntnrs;

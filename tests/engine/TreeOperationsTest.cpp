@@ -186,13 +186,7 @@ TEST(TreeOperations, WalksThatWouldNeverEndAreRefused) {
 }
 
 TEST(TreeOperations, DeepChainsNeedNoDeepRecursion) {
-    TreeBuilder builder;
-    builder.Group("g0");
-    for (int i = 1; i < 30000; ++i) {
-        builder.Group(QStringLiteral("g%1").arg(i), QStringLiteral("g%1").arg(i - 1));
-    }
-    builder.Element("leaf", 2.5, "g29999");
-    clsEntities tree = builder.Build();
+    clsEntities tree = TreeBuilder().Chain(30000).Element("leaf", 2.5, "g29999").Build();
     CalcTotalSizes(tree, tree);
     EXPECT_EQ(tree.Item("g0")->EntitySize(), 2.5);
     EXPECT_EQ(AllEntChildren(*tree.Item("g0"), tree).Count(), 30000);

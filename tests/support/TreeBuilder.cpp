@@ -20,6 +20,16 @@ TreeBuilder& TreeBuilder::Group(const QString& name, const QString& parent, doub
     return *this;
 }
 
+TreeBuilder& TreeBuilder::Chain(int depth, const QString& parent) {
+    QString above = parent;
+    for (int i = 0; i < depth; ++i) {
+        const QString name = QStringLiteral("g%1").arg(i);
+        Group(name, above);
+        above = name;
+    }
+    return *this;
+}
+
 TreeBuilder& TreeBuilder::Entity(int16_t type, const QString& name, double size,
                                  const QString& parent, bool hasChildren) {
     tree_.Add(type, hasChildren, parent == QStringLiteral("-") ? nullptr : ParentOf(parent), name,

@@ -17,6 +17,8 @@ public:
 
     TreeBuilder& Element(const QString& name, double size, const QString& parent = QString());
     TreeBuilder& Group(const QString& name, const QString& parent = QString(), double size = 0.0);
+    // Groups g0, g1, ..., g(depth-1), each inside the one before, g0 under `parent`.
+    TreeBuilder& Chain(int depth, const QString& parent = QString());
     // Any type and flag, for trees that break the usual rules.
     TreeBuilder& Entity(int16_t type, const QString& name, double size, const QString& parent,
                         bool hasChildren);

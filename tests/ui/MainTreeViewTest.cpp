@@ -59,15 +59,8 @@ TEST(EntityTreeAdaptor, GoesDownOnlyThroughFlaggedParentsReachedFromTheRoot) {
 }
 
 TEST(EntityTreeAdaptor, AChainOfTenThousandGroupsIsDescribedWithoutRecursion) {
-    TreeBuilder builder;
-    QString parent;
-    for (int i = 0; i < 10000; ++i) {
-        const QString name = QStringLiteral("g%1").arg(i);
-        builder.Group(name, parent);
-        parent = name;
-    }
-    const std::vector<Node> nodes =
-        EntityTreeAdaptor::Nodes(builder.Element("e", 1, parent).Build(), kLabels);
+    const std::vector<Node> nodes = EntityTreeAdaptor::Nodes(
+        TreeBuilder().Chain(10000).Element("e", 1, "g9999").Build(), kLabels);
     ASSERT_EQ(nodes.size(), 10002u);
     EXPECT_EQ(nodes.back().parentKey, "g9999");
     EXPECT_TRUE(nodes.back().makeVisible);
