@@ -58,11 +58,7 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
     // Where a table answers, meeting in the middle for a quick fill costs more than it saves.
     const bool tableFits = table_.Fits(forest_, lo, hi);
     if (const auto quick = quick_.Find(forest_, largest ? hi : lo, hi, !tableFits)) {
-        int64_t sum = 0;
-        for (int node : *quick) {
-            sum += forest_.Weight(node);
-        }
-        return Yes(sum, *quick);
+        return Yes(*quick);
     }
     // Working out the nodes behind a sum costs a table or a list more than the sum itself, so
     // a question about whether only gets the sum.
@@ -74,6 +70,11 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
         }
         return {};
     }
+    return Meet(lo, hi, largest);
+}
+
+// The last layer: lists that meet in the middle, over the nodes left out where they are fewer.
+AntichainDecision::Answer AntichainDecision::Meet(int64_t lo, int64_t hi, bool largest) {
     std::optional<AntichainMeetInMiddle::Found> found;
     // Without groups, the nodes a set leaves out form a set too; close to the largest sum they
     // are the few, and their sums the short lists.
@@ -87,11 +88,7 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
     if (!meet_.LargestIn(forest_, lo, hi, found, want)) {
         // A set found ends the question all the same, and costs far less than what follows.
         if (const auto quick = quick_.FindWithLargerReserve(forest_, largest ? hi : lo, hi)) {
-            int64_t sum = 0;
-            for (int node : *quick) {
-                sum += forest_.Weight(node);
-            }
-            return Yes(sum, *quick);
+            return Yes(*quick);
         }
         return {Verdict::Unknown, 0, {}};
     }
@@ -112,11 +109,7 @@ std::optional<AntichainDecision::Answer> AntichainDecision::WithoutForced(
     std::vector<int> forced;
     int64_t forcedSum = 0;
     for (int r : f.Roots()) {
-        int64_t below = 0;
-        for (const int* c = f.ChildrenBegin(r); c != f.ChildrenEnd(r); ++c) {
-            below += forest_.Best(*c);
-        }
-        if (forest_.Best(r) - below > slack) {
+        if (forest_.Best(r) - forest_.BestBelow(r) > slack) {
             forced.push_back(forest_.Candidate(r));
             forcedSum += forest_.Weight(r);
         }
@@ -152,6 +145,14 @@ bool AntichainDecision::BoundsSayNo(int before, const ExclusionSet& chosen, int6
     gate_.Tick(before);
     const int64_t divisor = forest_.Divisor();
     return forest_.MaxSum() < lo || divisor == 0 || (hi / divisor) * divisor < lo;
+}
+
+AntichainDecision::Answer AntichainDecision::Yes(const std::vector<int>& nodes) const {
+    int64_t sum = 0;
+    for (int node : nodes) {
+        sum += forest_.Weight(node);
+    }
+    return Yes(sum, nodes);
 }
 
 AntichainDecision::Answer AntichainDecision::Yes(int64_t sum, const std::vector<int>& nodes) const {

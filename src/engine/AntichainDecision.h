@@ -51,7 +51,9 @@ private:
     std::optional<Answer> WithoutForced(int before, const ExclusionSet& chosen, int64_t lo,
                                         int64_t hi, bool largest);
     bool BoundsSayNo(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
+    Answer Meet(int64_t lo, int64_t hi, bool largest);
     Answer Yes(int64_t sum, const std::vector<int>& nodes) const;
+    Answer Yes(const std::vector<int>& nodes) const;
 
     TakeableForest forest_;
     QuickFill quick_;

@@ -13,16 +13,12 @@ int64_t DivisorOf(const TakeableForest& forest) {
 }
 
 // What the subtrees of some nodes can make at most together.
-int64_t BestOf(const TakeableForest& forest, const int* begin, const int* end) {
+int64_t BestOf(const TakeableForest& forest, const std::vector<int>& roots) {
     int64_t best = 0;
-    for (const int* r = begin; r != end; ++r) {
-        best += forest.Best(*r);
+    for (int r : roots) {
+        best += forest.Best(r);
     }
     return best;
-}
-
-int64_t BestOf(const TakeableForest& forest, const std::vector<int>& roots) {
-    return BestOf(forest, roots.data(), roots.data() + roots.size());
 }
 
 }  // namespace
@@ -77,11 +73,9 @@ SubsetSumTable::Choice SubsetSumTable::Reach(const TakeableForest& forest, Rows 
     switch (rows) {
         case Rows::Sums:
             return forest.Weight(v) / divisor_ > top ? Choice::PassOnly : Choice::Both;
-        case Rows::Shortfalls: {
-            const ForestIndex& f = forest.Forest();
-            const int64_t below = BestOf(forest, f.ChildrenBegin(v), f.ChildrenEnd(v));
-            return (forest.Best(v) - below) / divisor_ > top ? Choice::TakeOnly : Choice::Both;
-        }
+        case Rows::Shortfalls:
+            return (forest.Best(v) - forest.BestBelow(v)) / divisor_ > top ? Choice::TakeOnly
+                                                                           : Choice::Both;
     }
     return Choice::Both;
 }
@@ -212,8 +206,7 @@ void SubsetSumTable::FillRows(const TakeableForest& forest, const std::vector<in
             bitrow::OrShifted(pending_[depth - 1].data(), row.data(), take,
                               bitrow::Words(waitingLive));
             if (rows == Rows::Shortfalls) {
-                const int64_t pass =
-                    (best - BestOf(forest, f.ChildrenBegin(v), f.ChildrenEnd(v))) / divisor_;
+                const int64_t pass = (best - forest.BestBelow(v)) / divisor_;
                 live = upTo(live, pass);
                 bitrow::ShiftUp(row.data(), pass, bitrow::Words(live));
             }

@@ -108,4 +108,12 @@ std::vector<int> TakeableForest::MaxSumNodes(const std::vector<int>& roots) cons
     return taken;
 }
 
+int64_t TakeableForest::BestBelow(int i) const {
+    int64_t below = 0;
+    for (const int* c = forest_.ChildrenBegin(i); c != forest_.ChildrenEnd(i); ++c) {
+        below += Best(*c);
+    }
+    return below;
+}
+
 }  // namespace tarvex

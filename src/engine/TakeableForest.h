@@ -34,6 +34,8 @@ public:
     std::vector<int> MaxSumNodes(const std::vector<int>& roots) const;
     // The largest sum within a node's subtree.
     int64_t Best(int i) const { return best_[Index(i)]; }
+    // The largest sum below a node: its children's subtrees together, with the node left out.
+    int64_t BestBelow(int i) const;
     // Greatest common divisor of the weights, 0 without nodes.
     int64_t Divisor() const { return divisor_; }
     int64_t Total() const { return total_; }
