@@ -1,5 +1,7 @@
 #include "batch/BatchCommand.h"
 
+#include "base/SystemFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -7,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <new>
@@ -52,10 +53,6 @@ QString FirstGiven(const QString& first, const QString& second, const QString& f
         return first;
     }
     return second.isEmpty() ? fallback : second;
-}
-
-QString SystemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 void ThrowIfProblem(const QString& problem, int stringNumber, const QString& place) {
@@ -247,7 +244,7 @@ bool BatchCommand::ScanEntities() {
         throw TarvexError(str::StartDirMissing, {dir});
     }
     if (access(QFile::encodeName(dir).constData(), R_OK | X_OK) != 0) {
-        throw TarvexError(str::BatchDirectoryUnreadable, {dir, SystemReason()});
+        throw TarvexError(str::BatchDirectoryUnreadable, {dir, SystemFiles::Reason(errno)});
     }
     const QString rootName = strings_.StringFromIniFile(str::Root);
     const ExcludePatterns excludes(options_.excludes);
@@ -388,7 +385,7 @@ BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
             outputs.AddFile(path, bytes, {str::SaveFailed, path});
         }
     }
-    const QByteArray report = Report(result);
+    const QByteArray report = Report(result, forms);
     if (options_.outputFile.isEmpty()) {
         std::fflush(out_);
         outputs.AddStream(
@@ -471,7 +468,7 @@ clsContainers BatchCommand::UsedContainers(const DistributionResult& result) con
     return used;
 }
 
-QByteArray BatchCommand::Report(const DistributionResult& result) const {
+QByteArray BatchCommand::Report(const DistributionResult& result, const ListForms& forms) const {
     switch (options_.format) {
         case BatchOptions::Format::Text:
             return ResultReport::Build(result, ReportFormat::Text, strings_);
@@ -479,7 +476,7 @@ QByteArray BatchCommand::Report(const DistributionResult& result) const {
             return ResultReport::Build(result, ReportFormat::Html, strings_);
         case BatchOptions::Format::Json:
             return ResultJson::Build(
-                result, Forms(), leftOut_,
+                result, forms, leftOut_,
                 options_.excludes.isEmpty() ? std::nullopt : std::optional<int>(excluded_));
     }
     return {};

@@ -73,7 +73,7 @@ private:
     // The containers of the run, media included, for --save.
     clsContainers UsedContainers(const DistributionResult& result) const;
     ListForms Forms() const;
-    QByteArray Report(const DistributionResult& result) const;
+    QByteArray Report(const DistributionResult& result, const ListForms& forms) const;
     // One message line on the error stream.
     void Tell(const QString& message) const;
     void TellUsage(const TarvexError& error) const;

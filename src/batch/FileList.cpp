@@ -1,5 +1,7 @@
 #include "batch/FileList.h"
 
+#include "base/SystemFiles.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -9,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <vector>
 
@@ -267,8 +268,7 @@ std::optional<QByteArray> FileList::Load(const QString& file, const QString& sho
     const int fd = standardInput ? STDIN_FILENO
                                  : open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        throw TarvexError(str::BatchListUnreadable,
-                          {shownName, QString::fromLocal8Bit(std::strerror(errno))});
+        throw TarvexError(str::BatchListUnreadable, {shownName, SystemFiles::Reason(errno)});
     }
     QByteArray bytes;
     char buffer[65536];
@@ -290,8 +290,7 @@ std::optional<QByteArray> FileList::Load(const QString& file, const QString& sho
         close(fd);
     }
     if (error != 0) {
-        throw TarvexError(str::BatchListUnreadable,
-                          {shownName, QString::fromLocal8Bit(std::strerror(error))});
+        throw TarvexError(str::BatchListUnreadable, {shownName, SystemFiles::Reason(error)});
     }
     if (InterruptFlag::IsSet()) {
         return std::nullopt;

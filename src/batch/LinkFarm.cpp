@@ -46,9 +46,6 @@ LinkFarm::LinkFarm(const clsEntities& tree, const ListForms& forms, ImagePaths p
     : forms_(forms), paths_(std::move(paths)), hardLinks_(hardLinks) {
     for (const EntityPtr& e : tree) {
         byName_.insert(e->EntityName(), e.get());
-        if (e->ParEnt()) {
-            children_[e->ParEnt()->EntityName()].push_back(e.get());
-        }
     }
 }
 
@@ -142,11 +139,7 @@ int LinkFarm::Place(const QByteArray& root, const Line& line) const {
 }
 
 int LinkFarm::Mirror(const QByteArray& path, const clsEntity& group) const {
-    const auto it = children_.constFind(group.EntityName());
-    if (it == children_.constEnd()) {
-        return 0;
-    }
-    for (const clsEntity* child : *it) {
+    for (const clsEntity* child : forms_.ChildrenOf(group)) {
         QString own = child->EntityName().mid(group.EntityName().size());
         const bool folder = own.endsWith(u'/');
         if (folder) {

@@ -57,7 +57,6 @@ private:
     const ListForms& forms_;
     ImagePaths paths_;
     bool hardLinks_;
-    QHash<QString, std::vector<const clsEntity*>> children_;  // by the exact name of the parent
     QHash<QString, const clsEntity*> byName_;
     std::shared_ptr<int> fallbacks_ = std::make_shared<int>(0);
 };

@@ -1,14 +1,10 @@
 #include "batch/ListForms.h"
 
+#include "engine/TreeOperations.h"
+
 namespace tarvex {
 
-ListForms::ListForms(const clsEntities& tree) {
-    for (const EntityPtr& e : tree) {
-        if (e->ParEnt()) {
-            children_[e->ParEnt()->EntityName()].push_back(e.get());
-        }
-    }
-}
+ListForms::ListForms(const clsEntities& tree) : children_(ChildrenByParentName(tree)) {}
 
 ListForms::ListForms(const clsEntities& tree, QSet<QString> completeGroups) : ListForms(tree) {
     completeGroups_ = std::move(completeGroups);

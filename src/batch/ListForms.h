@@ -40,9 +40,10 @@ public:
     // places such an entity, since a size of 0 improves no container.
     static bool IsEmpty(const clsEntity& e) { return e.EntitySize() == 0.0; }
 
-private:
+    // The members directly inside an entity, in the order of the tree.
     const std::vector<const clsEntity*>& ChildrenOf(const clsEntity& e) const;
 
+private:
     QHash<QString, std::vector<const clsEntity*>> children_;  // by the exact name of the parent
     std::optional<QSet<QString>> completeGroups_;             // none for a record file's tree
 };

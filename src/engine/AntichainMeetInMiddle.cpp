@@ -34,21 +34,17 @@ bool AntichainMeetInMiddle::LargestIn(const TakeableForest& forest, int64_t lo, 
 }
 
 // How many sets each subtree holds (the empty one counted: the node alone, or any choice within
-// each child's subtree), and the largest sum each can make.
+// each child's subtree).
 void AntichainMeetInMiddle::Measure() {
     const ForestIndex& f = forest_->Forest();
     estimate_.assign(static_cast<size_t>(f.Count()), 1);
-    range_.assign(static_cast<size_t>(f.Count()), 0);
     for (int i = f.Count(); i-- > 0;) {
         const int v = f.AtPreorder(i);
         uint64_t below = 1;
-        int64_t children = 0;
         for (const int* c = f.ChildrenBegin(v); c != f.ChildrenEnd(v); ++c) {
             below = Times(below, Estimate(*c));
-            children += Range(*c);
         }
         estimate_[static_cast<size_t>(v)] = std::min(below + 1, kSaturated);
-        range_[static_cast<size_t>(v)] = std::max(forest_->Weight(v), children);
     }
 }
 

@@ -62,7 +62,8 @@ private:
               int64_t sideSum, const std::vector<int>* tabled, int64_t tableSum, const Side* other,
               int64_t otherSum);
     uint64_t Estimate(int v) const { return estimate_[static_cast<size_t>(v)]; }
-    int64_t Range(int v) const { return range_[static_cast<size_t>(v)]; }
+    // The largest sum a node's subtree can make.
+    int64_t Range(int v) const { return forest_->Best(v); }
     void Measure();
     bool ListSide(Side& side, int64_t cap, int64_t floor);
     bool PartSums(int root, int64_t cap, Sums& sums);
@@ -80,7 +81,6 @@ private:
     Want want_ = Want::Largest;
     bool rebuilding_ = false;         // the limits were checked while the sums were listed
     std::vector<uint64_t> estimate_;  // per node: how many sets its subtree holds
-    std::vector<int64_t> range_;      // per node: the largest sum its subtree can make
     std::optional<Found>* found_ = nullptr;
     SubsetSumTable table_;
     std::vector<uint64_t> row_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/BitRow.h"
 #include "engine/ProgressGate.h"
 
 namespace tarvex {
@@ -136,8 +137,8 @@ void FlatCounterFirst::BuildFilter(int64_t width) {
     }
     filter_.assign((size_t{1} << filterBits_) / 64, 0);
     for (int64_t v : lowSums_) {
-        const uint64_t slot = FilterSlot(v / filterWidth_, filterBits_);
-        filter_[slot / 64] |= uint64_t{1} << (slot % 64);
+        bitrow::Set(filter_.data(),
+                    static_cast<int64_t>(FilterSlot(v / filterWidth_, filterBits_)));
     }
 }
 
@@ -149,8 +150,7 @@ bool FlatCounterFirst::LowHas(int64_t from, int64_t to) const {
     }
     // The range is at most one stretch wide, so it touches at most two.
     const auto marked = [this](int64_t stretch) {
-        const uint64_t slot = FilterSlot(stretch, filterBits_);
-        return (filter_[slot / 64] >> (slot % 64) & 1U) != 0;
+        return bitrow::Test(filter_.data(), static_cast<int64_t>(FilterSlot(stretch, filterBits_)));
     };
     if (!marked(from / filterWidth_) && !marked(to / filterWidth_)) {
         return false;

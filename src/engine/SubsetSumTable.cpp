@@ -12,15 +12,6 @@ int64_t DivisorOf(const TakeableForest& forest) {
     return std::max<int64_t>(forest.Divisor(), 1);
 }
 
-// What the subtrees of some nodes can make at most together.
-int64_t BestOf(const TakeableForest& forest, const std::vector<int>& roots) {
-    int64_t best = 0;
-    for (int r : roots) {
-        best += forest.Best(r);
-    }
-    return best;
-}
-
 }  // namespace
 
 // A shortfall row needs bits up to MaxSum - lo, a row of sums up to hi.
@@ -152,9 +143,7 @@ void SubsetSumTable::FillRows(const TakeableForest& forest, const std::vector<in
         while (depth > 0 && pendingEnd_[depth - 1] == position) {
             const std::vector<uint64_t>& waiting = pending_[depth - 1];
             const int64_t waitingLive = pendingLive_[depth - 1];
-            for (size_t w = 0; w < bitrow::Words(waitingLive); ++w) {
-                row[w] |= waiting[w];
-            }
+            bitrow::OrShifted(row.data(), waiting.data(), 0, bitrow::Words(waitingLive));
             live = std::max(live, waitingLive);
             --depth;
             pendingEnd_.pop_back();
@@ -239,7 +228,7 @@ void SubsetSumTable::Split(const TakeableForest& forest, std::vector<int> roots,
             }
             roots.assign(f.ChildrenBegin(r), f.ChildrenEnd(r));
             if (rows == Rows::Shortfalls) {
-                value -= (forest.Best(r) - BestOf(forest, roots)) / divisor_;
+                value -= (forest.Best(r) - forest.BestBelow(r)) / divisor_;
             }
             continue;
         }

@@ -76,11 +76,7 @@ void TakeableForest::ComputeMaxSum() {
     maxSum_ = 0;
     for (int i = m; i-- > 0;) {
         const int v = forest_.AtPreorder(i);
-        int64_t children = 0;
-        for (const int* c = forest_.ChildrenBegin(v); c != forest_.ChildrenEnd(v); ++c) {
-            children += best_[Index(*c)];
-        }
-        best_[Index(v)] = std::max(weight_[Index(v)], children);
+        best_[Index(v)] = std::max(weight_[Index(v)], BestBelow(v));
     }
     for (int r : forest_.Roots()) {
         maxSum_ += best_[Index(r)];

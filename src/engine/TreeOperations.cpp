@@ -21,13 +21,7 @@ TarvexError CycleError(const QString& name) {
 // collection order. Built once per call so that walks over children cost no full scans.
 class ChildIndex {
 public:
-    explicit ChildIndex(const clsEntities& members) {
-        for (const EntityPtr& m : members) {
-            if (m->ParEnt()) {
-                children_[m->ParEnt()->EntityName()].push_back(m.get());
-            }
-        }
-    }
+    explicit ChildIndex(const clsEntities& members) : children_(ChildrenByParentName(members)) {}
 
     const std::vector<const clsEntity*>& Of(const QString& parentName) const {
         static const std::vector<const clsEntity*> none;
