@@ -1,5 +1,7 @@
 #include "base/InputFile.h"
 
+#include "base/SystemFiles.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace tarvex {
 
@@ -18,7 +19,7 @@ InputFile::InputFile(const QString& path) {
     // Looked at before opening: opening some devices has effects of its own.
     if (stat(name.constData(), &st) != 0) {
         status_ = errno == ENOENT ? Status::Missing : Status::Failed;
-        reason_ = SystemReason(errno);
+        reason_ = SystemFiles::Reason(errno);
         return;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -29,12 +30,12 @@ InputFile::InputFile(const QString& path) {
     fd_ = open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) {
         status_ = Status::Failed;
-        reason_ = SystemReason(errno);
+        reason_ = SystemFiles::Reason(errno);
         return;
     }
     if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         status_ = S_ISREG(st.st_mode) ? Status::Failed : Status::NotRegular;
-        reason_ = SystemReason(errno);
+        reason_ = SystemFiles::Reason(errno);
         close(fd_);
         fd_ = -1;
         return;
@@ -60,7 +61,7 @@ qint64 InputFile::Read(char* buffer, qint64 size) {
             continue;
         }
         if (n < 0) {
-            reason_ = SystemReason(errno);
+            reason_ = SystemFiles::Reason(errno);
             return -1;
         }
         if (n == 0) {
@@ -91,10 +92,6 @@ std::optional<QByteArray> InputFile::ReadAll(qint64 maxBytes) {
     }
     bytes.truncate(done);
     return bytes;
-}
-
-QString InputFile::SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 }  // namespace tarvex

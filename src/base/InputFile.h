@@ -42,9 +42,6 @@ public:
     // it is longer or reading failed.
     std::optional<QByteArray> ReadAll(qint64 maxBytes);
 
-    // The system's text for an errno value.
-    static QString SystemReason(int error);
-
 private:
     Status status_ = Status::Failed;
     QString reason_;

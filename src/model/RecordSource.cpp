@@ -6,6 +6,7 @@
 
 #include "base/InputFile.h"
 #include "base/StringNumbers.h"
+#include "base/SystemFiles.h"
 #include "base/TarvexError.h"
 #include "model/RecordFileIO.h"
 
@@ -36,7 +37,7 @@ RecordSource RecordSource::Open(const QString& path, MissingRecordFile missing) 
             break;
     }
     if (missing == MissingRecordFile::Refuse) {
-        throw TarvexError(str::LoadOpenFailed, {path, InputFile::SystemReason(ENOENT)});
+        throw TarvexError(str::LoadOpenFailed, {path, SystemFiles::Reason(ENOENT)});
     }
     QFile created(path);
     if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

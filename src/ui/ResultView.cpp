@@ -83,38 +83,36 @@ void ResultView::SetResult(const ResultOverview& overview, const QString& report
 }
 
 void ResultView::AddContainer(const ResultOverview::Container& c) {
-    auto* row = new QTreeWidgetItem(tree_);
-    row->setText(kNameColumn,
-                 c.name + QStringLiteral(" (") + NumberText::Format(c.capacity) + u')');
+    QTreeWidgetItem* row =
+        AddSection(c.name + QStringLiteral(" (") + NumberText::Format(c.capacity) + u')',
+                   TarvexError::Fill(Text(str::ResultFill),
+                                     {NumberText::Format(c.used), ReadableSize::Text(c.used),
+                                      NumberText::Format(c.free), ReadableSize::Text(c.free)}),
+                   c.entries);
     row->setToolTip(kNameColumn, row->text(kNameColumn));
-    row->setText(kSizeColumn,
-                 TarvexError::Fill(Text(str::ResultFill),
-                                   {NumberText::Format(c.used), ReadableSize::Text(c.used),
-                                    NumberText::Format(c.free), ReadableSize::Text(c.free)}));
     row->setData(kSizeColumn, FillBarDelegate::kFillRole,
                  c.capacity > 0 ? c.used / c.capacity : 0.0);
-    QFont bold = row->font(kNameColumn);
-    bold.setBold(true);
-    row->setFont(kNameColumn, bold);
-    if (c.entries.empty()) {
-        AddEmpty(row);
-    }
-    AddEntries(row, c.entries);
-    row->setExpanded(true);
 }
 
 void ResultView::AddUnsorted(const ResultOverview& overview) {
+    AddSection(Text(str::NotSorted), SizeText(overview.unsortedTotal), overview.unsorted);
+}
+
+// A top-level row in bold with its entries below it, open.
+QTreeWidgetItem* ResultView::AddSection(const QString& name, const QString& size,
+                                        const std::vector<ResultOverview::Entry>& entries) {
     auto* row = new QTreeWidgetItem(tree_);
-    row->setText(kNameColumn, Text(str::NotSorted));
-    row->setText(kSizeColumn, SizeText(overview.unsortedTotal));
+    row->setText(kNameColumn, name);
+    row->setText(kSizeColumn, size);
     QFont bold = row->font(kNameColumn);
     bold.setBold(true);
     row->setFont(kNameColumn, bold);
-    if (overview.unsorted.empty()) {
+    if (entries.empty()) {
         AddEmpty(row);
     }
-    AddEntries(row, overview.unsorted);
+    AddEntries(row, entries);
     row->setExpanded(true);
+    return row;
 }
 
 void ResultView::AddEntries(QTreeWidgetItem* under,

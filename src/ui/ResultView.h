@@ -38,6 +38,8 @@ public:
 private:
     void AddContainer(const ResultOverview::Container& c);
     void AddUnsorted(const ResultOverview& overview);
+    QTreeWidgetItem* AddSection(const QString& name, const QString& size,
+                                const std::vector<ResultOverview::Entry>& entries);
     // Adds the entries under a row, each below the entry it lies below.
     void AddEntries(QTreeWidgetItem* under, const std::vector<ResultOverview::Entry>& entries);
     void AddEmpty(QTreeWidgetItem* under);
