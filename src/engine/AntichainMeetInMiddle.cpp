@@ -12,6 +12,44 @@ namespace {
 constexpr uint64_t kSaturated = uint64_t{1} << 62;
 // Word operations of a table row that cost about as much as one entry of a sorted list.
 constexpr uint64_t kWordsPerEntry = 4;
+constexpr size_t kNoStep = ~size_t{0};
+
+using Counts = std::vector<double>;
+
+double Total(const Counts& counts) {
+    double total = 0.0;
+    for (double c : counts) {
+        total += c;
+    }
+    return total;
+}
+
+uint64_t Saturated(double count) {
+    return count < static_cast<double>(kSaturated) ? static_cast<uint64_t>(count) : kSaturated;
+}
+
+// a times b, as polynomials in the step, up to kCountSteps.
+void Convolve(Counts& a, const Counts& b) {
+    Counts out(std::min(a.size() + b.size() - 1, size_t{AntichainMeetInMiddle::kCountSteps} + 1),
+               0.0);
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (size_t j = 0; j < b.size() && i + j < out.size(); ++j) {
+            out[i + j] += a[i] * b[j];
+        }
+    }
+    a = std::move(out);
+}
+
+// a times (1 + x^s): the sets of a, and each of them with one more node of step s.
+void AddOne(Counts& a, size_t s) {
+    if (s == kNoStep || s > AntichainMeetInMiddle::kCountSteps) {
+        return;
+    }
+    a.resize(std::min(a.size() + s, size_t{AntichainMeetInMiddle::kCountSteps} + 1), 0.0);
+    for (size_t i = a.size(); i-- > s;) {
+        a[i] += a[i - s];
+    }
+}
 
 uint64_t Times(uint64_t a, uint64_t b) {
     return a != 0 && b > kSaturated / a ? kSaturated : a * b;
@@ -26,6 +64,7 @@ bool AntichainMeetInMiddle::LargestIn(const TakeableForest& forest, int64_t lo, 
     lo_ = lo;
     hi_ = hi;
     spent_ = 0;
+    countWork_ = 0;
     found_ = &found;
     found.reset();
     Measure();
@@ -49,6 +88,9 @@ void AntichainMeetInMiddle::Measure() {
 }
 
 bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::vector<int>& taken) {
+    if (!Spend(static_cast<int64_t>(parts.size()))) {
+        return false;
+    }
     if ((*found_ && ((*found_)->sum == hi_ || want_ == Want::Any)) || offset > hi_) {
         return true;
     }
@@ -72,8 +114,8 @@ bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::v
         const int p = parts[next];
         const int64_t range = std::min(tableRange + Range(p), hi_ - offset);
         const int64_t nodes = tableNodes + f.Leave(p) - f.Enter(p);
-        if (range / divisor > kLargestTable ||
-            nodes * static_cast<int64_t>(bitrow::Words(range / divisor)) > kTableWork) {
+        if (range / divisor > limits_.largestTable ||
+            nodes * static_cast<int64_t>(bitrow::Words(range / divisor)) > limits_.tableWork) {
             break;
         }
         tabled.push_back(p);
@@ -81,34 +123,39 @@ bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::v
         tableNodes = nodes;
     }
     std::vector<int> listed(parts.begin() + static_cast<std::ptrdiff_t>(next), parts.end());
-    uint64_t product = 1;
-    for (int p : listed) {
-        product = Times(product, Estimate(p));
-    }
+    const uint64_t product = Listed(listed, hi_ - offset);
     // A table of many words for a few small parts costs more than listing them too.
-    const uint64_t twoLists = LargerHalf(parts);
-    const bool listsWill = twoLists <= kLargestList * 4;
+    Side sides[2];
+    const Split split = Deal(parts, hi_ - offset, sides);
+    const bool canOpen = std::any_of(listed.begin(), listed.end(), [&f](int p) {
+        return f.ChildrenBegin(p) != f.ChildrenEnd(p);
+    });
+    const bool listsWill =
+        split.Fits(limits_.largestList) && !(canOpen && split.longer > limits_.largestList / 2);
     const auto tableWork =
         static_cast<uint64_t>(tableNodes) * bitrow::Words(tableRange / divisor) / kWordsPerEntry;
-    if (!tabled.empty() && product <= kLargestList &&
-        !(listsWill && 2 * twoLists < product + tableWork)) {
+    if (!tabled.empty() && product <= limits_.largestList &&
+        !(listsWill && 2 * split.longer < product + tableWork)) {
         return MeetTable(listed, tabled, offset, taken);
     }
     if (listsWill) {
-        return MeetLists(parts, offset, taken);
+        return MeetLists(sides, offset, taken);
     }
-    // Branch on the part with the most sets that can be opened.
-    const auto largest = std::max_element(listed.begin(), listed.end(), [this, &f](int a, int b) {
+    // Branch on the part with the most sets that can be opened; without one, on the smallest
+    // leaf, whose leaving out shortens the list the most, while a few such halvings will do.
+    int r = *std::max_element(listed.begin(), listed.end(), [this, &f](int a, int b) {
         const bool openA = f.ChildrenBegin(a) != f.ChildrenEnd(a);
         const bool openB = f.ChildrenBegin(b) != f.ChildrenEnd(b);
         return openA != openB ? openB : Estimate(a) < Estimate(b);
     });
-    if (f.ChildrenBegin(*largest) == f.ChildrenEnd(*largest)) {
-        // Nothing left to open: every part listed, on two sides.
-        return (LargerHalf(parts) <= kLargestList * 4 || ListsUnder(parts, hi_ - offset)) &&
-               MeetLists(parts, offset, taken);
+    if (f.ChildrenBegin(r) == f.ChildrenEnd(r)) {
+        if (product > 16 * limits_.largestList) {
+            return false;
+        }
+        r = *std::min_element(listed.begin(), listed.end(), [this](int a, int b) {
+            return forest_->Weight(a) < forest_->Weight(b);
+        });
     }
-    const int r = *largest;
     std::vector<int> rest = tabled;
     for (int p : listed) {
         if (p != r) {
@@ -173,11 +220,37 @@ bool AntichainMeetInMiddle::MeetTable(const std::vector<int>& listed,
     if (best >= 0) {
         Keep(offset, best, taken, &side, bestList, &tabled, best - bestList, nullptr, 0);
     }
+    Recycle(side);
     return true;
 }
 
-// The parts dealt to two sides, the most sets first, each to the side with fewer so far.
-uint64_t AntichainMeetInMiddle::Deal(const std::vector<int>& parts, Side sides[2]) const {
+// How long the list of the parts' sums up to cap may grow: as long as the sets there are, or,
+// where those are too many, as the sets counted below cap.
+uint64_t AntichainMeetInMiddle::Listed(const std::vector<int>& parts, int64_t cap) {
+    uint64_t product = 1;
+    for (int p : parts) {
+        product = Times(product, Estimate(p));
+    }
+    if (product <= limits_.largestList) {
+        return product;
+    }
+    Counts all{1.0};
+    Counts part;
+    for (int p : parts) {
+        if (!CountPart(p, cap, part)) {
+            return product;
+        }
+        countWork_ += static_cast<int64_t>(all.size() * part.size());
+        Convolve(all, part);
+    }
+    return std::min(product, Saturated(Total(all)));
+}
+
+// The parts dealt to two sides, the most sets first, each to the side with fewer so far. Where
+// the sets are too many to list, those with sums up to cap may still be few: they are counted,
+// and dealt by that count.
+AntichainMeetInMiddle::Split AntichainMeetInMiddle::Deal(const std::vector<int>& parts, int64_t cap,
+                                                         Side sides[2]) {
     std::vector<int> order = parts;
     std::stable_sort(order.begin(), order.end(),
                      [this](int a, int b) { return Estimate(a) > Estimate(b); });
@@ -187,54 +260,76 @@ uint64_t AntichainMeetInMiddle::Deal(const std::vector<int>& parts, Side sides[2
         sides[s].parts.push_back(p);
         product[s] = Times(product[s], Estimate(p));
     }
-    return std::max(product[0], product[1]);
-}
-
-uint64_t AntichainMeetInMiddle::LargerHalf(const std::vector<int>& parts) const {
-    Side sides[2];
-    return Deal(parts, sides);
-}
-
-// Whether both sides' lists of leaves stay short once sums above cap are left out. The count is
-// made over sums rounded down to a few hundred steps of cap, which can only count more sets.
-bool AntichainMeetInMiddle::ListsUnder(const std::vector<int>& parts, int64_t cap) const {
-    constexpr int kSteps = 512;
-    const ForestIndex& f = forest_->Forest();
-    Side sides[2];
-    Deal(parts, sides);
-    for (const Side& side : sides) {
-        std::vector<double> count(kSteps + 1, 0.0);
-        count[0] = 1.0;
-        for (int p : side.parts) {
-            if (f.ChildrenBegin(p) != f.ChildrenEnd(p)) {
-                return false;
-            }
-            const int64_t w = forest_->Weight(p);
-            if (w > cap) {
-                continue;
-            }
-            const auto step =
-                static_cast<int>(static_cast<double>(w) / static_cast<double>(cap) * kSteps);
-            for (int s = kSteps; s >= step; --s) {
-                count[static_cast<size_t>(s)] += count[static_cast<size_t>(s - step)];
-            }
-        }
-        double total = 0.0;
-        for (double c : count) {
-            total += c;
-        }
-        if (total > static_cast<double>(kLargestList)) {
-            return false;
+    Split split{std::max(product[0], product[1]), false};
+    if (split.longer <= limits_.largestList) {
+        return split;
+    }
+    std::vector<Counts> counts(parts.size());
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (!CountPart(parts[k], cap, counts[k])) {
+            return split;
         }
     }
+    std::vector<size_t> byCount(parts.size());
+    for (size_t k = 0; k < byCount.size(); ++k) {
+        byCount[k] = k;
+    }
+    std::stable_sort(byCount.begin(), byCount.end(),
+                     [&counts](size_t a, size_t b) { return Total(counts[a]) > Total(counts[b]); });
+    Counts side[2] = {{1.0}, {1.0}};
+    sides[0].parts.clear();
+    sides[1].parts.clear();
+    for (size_t k : byCount) {
+        const int s = Total(side[0]) <= Total(side[1]) ? 0 : 1;
+        sides[s].parts.push_back(parts[k]);
+        countWork_ += static_cast<int64_t>(side[s].size() * counts[k].size());
+        Convolve(side[s], counts[k]);
+    }
+    return {Saturated(std::max(Total(side[0]), Total(side[1]))), true};
+}
+
+// How many sets of a subtree have each sum up to cap, worked out from the bottom up. The sums
+// are counted in units of cap / kCountSteps, rounded down, so a set up to cap is never left out;
+// sets a little above it may be counted too. False when the counting would cost too much.
+bool AntichainMeetInMiddle::CountPart(int root, int64_t cap, Counts& counts) {
+    const ForestIndex& f = forest_->Forest();
+    const int64_t unit = cap / kCountSteps + (cap % kCountSteps != 0 ? 1 : 0);
+    const auto step = [this, cap, unit](int v) {
+        const int64_t w = forest_->Weight(v);
+        return w <= cap ? static_cast<size_t>(w / std::max<int64_t>(unit, 1)) : kNoStep;
+    };
+    const int first = f.Enter(root);
+    std::vector<Counts> below(static_cast<size_t>(f.Leave(root) - first));
+    for (int i = f.Leave(root); i-- > first;) {
+        const int v = f.AtPreorder(i);
+        Counts own{1.0};
+        for (const int* c = f.ChildrenBegin(v); c != f.ChildrenEnd(v); ++c) {
+            Counts& child = below[static_cast<size_t>(f.Enter(*c) - first)];
+            if (f.ChildrenBegin(*c) == f.ChildrenEnd(*c)) {
+                AddOne(own, step(*c));  // a leaf: the sets with it and without it
+            } else {
+                countWork_ += static_cast<int64_t>(own.size() * child.size());
+                Convolve(own, child);
+                Counts().swap(child);
+            }
+            countWork_ += static_cast<int64_t>(own.size());
+            if (countWork_ > kCountWork) {
+                return false;
+            }
+        }
+        if (const size_t s = step(v); s != kNoStep) {
+            own.resize(std::max(own.size(), s + 1), 0.0);
+            own[s] += 1.0;
+        }
+        below[static_cast<size_t>(i - first)] = std::move(own);
+    }
+    counts = std::move(below.front());
     return true;
 }
 
 // Two lists of about equal length against each other, the second read from its end.
-bool AntichainMeetInMiddle::MeetLists(const std::vector<int>& parts, int64_t offset,
+bool AntichainMeetInMiddle::MeetLists(Side sides[2], int64_t offset,
                                       const std::vector<int>& taken) {
-    Side sides[2];
-    Deal(parts, sides);
     const int64_t cap = hi_ - offset;
     const int64_t floor = lo_ - offset;
     const auto range = [this](const Side& side) {
@@ -270,6 +365,8 @@ bool AntichainMeetInMiddle::MeetLists(const std::vector<int>& parts, int64_t off
     if (best >= 0) {
         Keep(offset, best, taken, &sides[0], bestA, nullptr, 0, &sides[1], best - bestA);
     }
+    Recycle(sides[0]);
+    Recycle(sides[1]);
     return true;
 }
 
@@ -300,24 +397,61 @@ void AntichainMeetInMiddle::Keep(int64_t offset, int64_t sum, const std::vector<
 }
 
 // The sums of each prefix of a side's parts up to cap. A sum that stays below floor even with the
-// largest sums of the parts after it can never count and is left out.
+// largest sums of the parts after it can never count and is left out. Only finding the nodes
+// behind a sum reads the earlier prefixes; a question about whether keeps the last one.
 bool AntichainMeetInMiddle::ListSide(Side& side, int64_t cap, int64_t floor) {
-    side.prefix.assign(1, Sums{0});
+    const bool keepAll = want_ == Want::Largest;
+    // A part of large sums adds few to a list, one of small sums nearly doubles it: the lists
+    // stay short longest with the large ones first.
+    std::stable_sort(side.parts.begin(), side.parts.end(),
+                     [this](int a, int b) { return Range(a) > Range(b); });
+    side.prefix.assign(1, Spare());
+    side.prefix.back().push_back(0);
     int64_t after = 0;
     for (int p : side.parts) {
         after += Range(p);
     }
     Sums part;
     for (int p : side.parts) {
-        Sums next;
+        Sums next = Spare();
         if (!PartSums(p, cap, part) || !Combine(side.prefix.back(), part, cap, next)) {
             return false;
         }
         after -= Range(p);
         next.erase(next.begin(), std::lower_bound(next.begin(), next.end(), floor - after));
-        side.prefix.push_back(std::move(next));
+        if (keepAll) {
+            side.prefix.push_back(std::move(next));
+        } else {
+            side.prefix.back().swap(next);
+            Recycle(next);
+        }
     }
     return true;
+}
+
+// Long lists are listed again and again; their memory is kept for the next, since fresh pages
+// cost more than the listing itself.
+AntichainMeetInMiddle::Sums AntichainMeetInMiddle::Spare() {
+    if (spare_.empty()) {
+        return {};
+    }
+    Sums sums = std::move(spare_.back());
+    spare_.pop_back();
+    sums.clear();
+    return sums;
+}
+
+void AntichainMeetInMiddle::Recycle(Sums& sums) {
+    if (sums.capacity() > 0 && spare_.size() < kSpares) {
+        spare_.push_back(std::move(sums));
+    }
+    sums = Sums();
+}
+
+void AntichainMeetInMiddle::Recycle(Side& side) {
+    for (Sums& sums : side.prefix) {
+        Recycle(sums);
+    }
 }
 
 // The sums a subtree can make, up to cap, worked out from the bottom up so that no call goes
@@ -358,6 +492,7 @@ bool AntichainMeetInMiddle::Combine(const Sums& a, const Sums& b, int64_t cap, S
     if (b.size() == 2) {
         // The common case of a single node: a merged with a shifted.
         const int64_t w = b[1];
+        out.reserve(2 * a.size());
         size_t i = 0;
         size_t j = 0;
         while (true) {
@@ -381,14 +516,14 @@ bool AntichainMeetInMiddle::Combine(const Sums& a, const Sums& b, int64_t cap, S
                 }
                 out.push_back(x + y);
             }
-            if (out.size() > 4 * kLargestList) {
+            if (out.size() > 4 * limits_.largestList) {
                 return false;
             }
         }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
     }
-    return out.size() <= kLargestList && Spend(static_cast<int64_t>(out.size()));
+    return out.size() <= limits_.largestList && Spend(static_cast<int64_t>(out.size()));
 }
 
 // How a sum of a side divides among its parts: the last part's share is one of its sums that
@@ -443,7 +578,7 @@ void AntichainMeetInMiddle::RebuildPart(int root, int64_t sum, std::vector<int>&
 bool AntichainMeetInMiddle::Spend(int64_t work) {
     spent_ += work;
     gate_.Tick(work);
-    return rebuilding_ || spent_ <= kBudget;
+    return rebuilding_ || spent_ <= limits_.budget;
 }
 
 }  // namespace tarvex

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "engine/AntichainDecision.h"
+#include "engine/AntichainMeetInMiddle.h"
 #include "engine/CandidateRelation.h"
 #include "engine/CounterFirstSearch.h"
 #include "engine/ExclusionSet.h"
@@ -363,6 +366,81 @@ TEST(QuickFillTest, TheLargerReserveNamesOnlySetsOfTheSumAsked) {
         if (shape.nesting == 0.0) {
             EXPECT_GT(found, 5);
         }
+    }
+}
+
+// Meeting in the middle with lists of at most 64 sums and no table: to answer, it must count
+// the sets below the cap, open groups and leave leaves out in turn. Where it answers, the
+// answer is what the sets there are say, and the sets it names are sets of that sum.
+TEST(AntichainMeetInMiddleTest, ShortListsAnswerAsTheSetsThereAreSay) {
+    const Shape shapes[] = {
+        {"flat", 16, 0.0, false, false, Weights::Files},
+        {"nested, groups first", 16, 0.5, false, false, Weights::Files},
+        {"nested, shuffled", 16, 0.7, false, true, Weights::Bytes},
+    };
+    MeetLimits limits;
+    limits.largestList = 64;
+    limits.largestTable = 0;
+    std::mt19937_64 rng(99);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        int questions = 0;
+        int answered = 0;
+        for (int round = 0; round < 12; ++round) {
+            const Instance inst = MakeInstance(rng, shape);
+            const SearchProblem& p = inst.problem;
+            const CandidateRelation relation(p);
+            const ExclusionSet none(relation);
+            const std::vector<uint32_t> antichains = Antichains(p);
+            // Sums of few members, below which the sets are few enough to list.
+            std::vector<uint32_t> few;
+            std::copy_if(antichains.begin(), antichains.end(), std::back_inserter(few),
+                         [](uint32_t mask) { return std::popcount(mask) <= 3; });
+            for (int q = 0; q < 8; ++q) {
+                const int64_t pivot = SumOf(inst.weights, few[rng() % few.size()]);
+                const int64_t width = q % 2 == 0 ? 0 : pivot / 50;
+                const int64_t lo = std::max<int64_t>(pivot - width + q % 4 / 2, 1);
+                const int64_t hi = pivot + width;
+                std::optional<int64_t> largest;
+                for (uint32_t mask : antichains) {
+                    const int64_t s = SumOf(inst.weights, mask);
+                    if (s >= lo && s <= hi && (!largest || s > *largest)) {
+                        largest = s;
+                    }
+                }
+                TakeableForest forest(inst.weights, relation);
+                forest.Build(p.Count(), none, hi);
+                ProgressGate gate{ProgressCallback{}};
+                AntichainMeetInMiddle meet(gate, limits);
+                const auto want = q % 3 == 0 ? AntichainMeetInMiddle::Want::Any
+                                             : AntichainMeetInMiddle::Want::Largest;
+                std::optional<AntichainMeetInMiddle::Found> found;
+                ++questions;
+                if (!meet.LargestIn(forest, lo, hi, found, want)) {
+                    continue;
+                }
+                ++answered;
+                SCOPED_TRACE("round " + std::to_string(round) + ", [" + std::to_string(lo) + ", " +
+                             std::to_string(hi) + "]");
+                ASSERT_EQ(found.has_value(), largest.has_value());
+                if (!found) {
+                    continue;
+                }
+                EXPECT_GE(found->sum, lo);
+                EXPECT_LE(found->sum, hi);
+                if (want == AntichainMeetInMiddle::Want::Any) {
+                    continue;
+                }
+                EXPECT_EQ(found->sum, *largest);
+                AntichainDecision::Answer named{AntichainDecision::Verdict::Yes, found->sum, {}};
+                for (int node : found->nodes) {
+                    named.chosen.push_back(forest.Candidate(node));
+                }
+                std::sort(named.chosen.begin(), named.chosen.end());
+                ExpectNamesASet(p, inst.weights, antichains, named);
+            }
+        }
+        EXPECT_GT(answered, questions / 2);
     }
 }
 
