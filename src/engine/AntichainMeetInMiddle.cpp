@@ -4,6 +4,7 @@
 
 #include "engine/BitRow.h"
 #include "engine/ProgressGate.h"
+#include "engine/SortedSums.h"
 
 namespace tarvex {
 
@@ -491,23 +492,7 @@ bool AntichainMeetInMiddle::Combine(const Sums& a, const Sums& b, int64_t cap, S
     }
     if (b.size() == 2) {
         // The common case of a single node: a merged with a shifted.
-        const int64_t w = b[1];
-        out.reserve(2 * a.size());
-        size_t i = 0;
-        size_t j = 0;
-        while (true) {
-            int64_t value = 0;
-            if (j < a.size() && a[j] + w <= cap && (i == a.size() || a[j] + w < a[i])) {
-                value = a[j++] + w;
-            } else if (i < a.size()) {
-                value = a[i++];
-            } else {
-                break;
-            }
-            if (out.empty() || out.back() != value) {
-                out.push_back(value);
-            }
-        }
+        sortedsums::MergeShifted(a, b[1], cap, out);
     } else {
         for (int64_t y : b) {
             for (int64_t x : a) {

@@ -1,10 +1,13 @@
 #include "engine/FlatCounterFirst.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "engine/BitRow.h"
 #include "engine/ProgressGate.h"
+#include "engine/SortedSums.h"
 
 namespace tarvex {
 
@@ -68,21 +71,7 @@ void FlatCounterFirst::ListLow(int low, int64_t hi) {
     lowSums_.assign(1, 0);
     std::vector<int64_t> merged;
     for (int i = 0; i < low; ++i) {
-        const int64_t w = (*weights_)[static_cast<size_t>(i)];
-        merged.clear();
-        size_t a = 0;
-        size_t b = 0;
-        while (true) {
-            const bool shifted = b < lowSums_.size() && lowSums_[b] + w <= hi &&
-                                 (a == lowSums_.size() || lowSums_[b] + w < lowSums_[a]);
-            if (!shifted && a == lowSums_.size()) {
-                break;
-            }
-            const int64_t value = shifted ? lowSums_[b++] + w : lowSums_[a++];
-            if (merged.empty() || merged.back() != value) {
-                merged.push_back(value);
-            }
-        }
+        sortedsums::MergeShifted(lowSums_, (*weights_)[static_cast<size_t>(i)], hi, merged);
         lowSums_.swap(merged);
         gate_.Tick(static_cast<int64_t>(lowSums_.size()));
     }
@@ -105,11 +94,7 @@ void FlatCounterFirst::ListLow(int low, int64_t hi) {
 namespace {
 
 constexpr int kFewestFilterBits = 12;
-constexpr int kMostFilterBits = 27;
-
-uint64_t FilterSlot(int64_t stretch, int bits) {
-    return (static_cast<uint64_t>(stretch) * 0x9E3779B97F4A7C15ULL) >> (64 - bits);
-}
+constexpr int kMostFilterBits = 28;
 
 }  // namespace
 
@@ -128,17 +113,22 @@ int FlatCounterFirst::FirstLowPart(int end, int64_t lo, int64_t hi) const {
     return end;
 }
 
+// A bit per stretch of 2^filterShift_ values that holds a low sum. The stretches are at least
+// as wide as the range, so a look-up touches two bits at most, and since the sums come in order
+// the bits are set in order too.
 void FlatCounterFirst::BuildFilter(int64_t width) {
-    filterWidth_ = std::max<int64_t>(width, 1);
     // About sixteen bits per low sum keeps false hits rare without clearing more than it needs.
-    filterBits_ = kFewestFilterBits;
-    while (filterBits_ < kMostFilterBits && (size_t{1} << filterBits_) < 16 * lowSums_.size()) {
-        ++filterBits_;
+    int bits = kFewestFilterBits;
+    while (bits < kMostFilterBits && (size_t{1} << bits) < 16 * lowSums_.size()) {
+        ++bits;
     }
-    filter_.assign((size_t{1} << filterBits_) / 64, 0);
+    filterShift_ = 0;
+    while ((int64_t{1} << filterShift_) < width || (lowSums_.back() >> filterShift_) >> bits != 0) {
+        ++filterShift_;
+    }
+    filter_.assign(bitrow::Words((lowSums_.back() >> filterShift_) + 1), 0);
     for (int64_t v : lowSums_) {
-        bitrow::Set(filter_.data(),
-                    static_cast<int64_t>(FilterSlot(v / filterWidth_, filterBits_)));
+        bitrow::Set(filter_.data(), v >> filterShift_);
     }
 }
 
@@ -149,10 +139,8 @@ bool FlatCounterFirst::LowHas(int64_t from, int64_t to) const {
         return false;
     }
     // The range is at most one stretch wide, so it touches at most two.
-    const auto marked = [this](int64_t stretch) {
-        return bitrow::Test(filter_.data(), static_cast<int64_t>(FilterSlot(stretch, filterBits_)));
-    };
-    if (!marked(from / filterWidth_) && !marked(to / filterWidth_)) {
+    if (!bitrow::Test(filter_.data(), from >> filterShift_) &&
+        !bitrow::Test(filter_.data(), std::min(to, lowSums_.back()) >> filterShift_)) {
         return false;
     }
     const auto bucket = static_cast<size_t>(from >> bucketShift_);
@@ -165,6 +153,34 @@ bool FlatCounterFirst::LowHas(int64_t from, int64_t to) const {
         it = std::lower_bound(stop, lowSums_.end(), from);
     }
     return it != lowSums_.end() && *it <= to;
+}
+
+// The first of the block's first `count` subsets, in counter order, whose sum with base finds a
+// partner in the low list; -1 when none does. The filter's words are fetched for all of them
+// before the first is looked at.
+int FlatCounterFirst::FirstHit(int64_t base, int count, const int64_t* blockSum, int64_t lo,
+                               int64_t hi) const {
+    const int64_t lowMax = lowSums_.back();
+    std::array<int64_t, size_t{1} << kBlock> from{};
+    std::array<int, size_t{1} << kBlock> which{};
+    int live = 0;
+    for (int m = 0; m < count; ++m) {
+        const int64_t s = base + blockSum[m];
+        if (s > hi || s + lowMax < lo) {
+            continue;
+        }
+        from[static_cast<size_t>(live)] = lo - s;
+        which[static_cast<size_t>(live)] = m;
+        __builtin_prefetch(filter_.data() + (std::max<int64_t>(lo - s, 0) >> filterShift_) / 64);
+        ++live;
+    }
+    for (int k = 0; k < live; ++k) {
+        const int64_t f = from[static_cast<size_t>(k)];
+        if (LowHas(f, f + (hi - lo))) {
+            return which[static_cast<size_t>(k)];
+        }
+    }
+    return -1;
 }
 
 // Depth first from the highest position, each position first left out, then taken; a branch is
@@ -180,6 +196,14 @@ FlatCounterFirst::Walk FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, 
             below[static_cast<size_t>(i - low)] + w[static_cast<size_t>(i)];
     }
     const int64_t lowMax = lowSums_.back();
+    // The lowest positions of the walk are taken together: in counter order their subsets come
+    // as the numbers 0, 1, 2, ... of their bits, and their look-ups can be fetched at once.
+    const int block = std::min(kBlock, end - low);
+    std::array<int64_t, size_t{1} << kBlock> blockSum{};
+    for (unsigned mask = 1; mask < (1U << block); ++mask) {
+        blockSum[mask] =
+            blockSum[mask & (mask - 1)] + w[static_cast<size_t>(low + std::countr_zero(mask))];
+    }
     // Each frame decides position p - 1, with the positions [low, p) still open: first the
     // branch without it, then the one with it; a frame undoes its own taking when it is done.
     struct Frame {
@@ -190,7 +214,7 @@ FlatCounterFirst::Walk FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, 
     std::vector<int> chosen;
     int64_t sum = 0;
     for (int64_t step = 0; !stack.empty(); ++step) {
-        if (step == steps || ++spent_ > kBudget) {
+        if (step >= steps || ++spent_ > kBudget) {
             return Walk::TooLong;
         }
         gate_.Tick();
@@ -202,10 +226,20 @@ FlatCounterFirst::Walk FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, 
                     stack.pop_back();
                     break;
                 }
-                if (p == low) {
-                    if (LowHas(lo - sum, hi - sum)) {
+                if (p - low <= block) {
+                    const int count = 1 << (p - low);
+                    step += count - 1;
+                    spent_ += count - 1;
+                    gate_.Tick(count);
+                    const int hit = FirstHit(sum, count, blockSum.data(), lo, hi);
+                    if (hit >= 0) {
                         high = chosen;
-                        highSum = sum;
+                        for (int b = 0; b < p - low; ++b) {
+                            if ((hit >> b & 1) != 0) {
+                                high.push_back(low + b);
+                            }
+                        }
+                        highSum = sum + blockSum[static_cast<size_t>(hit)];
                         return Walk::Found;
                     }
                     stack.pop_back();

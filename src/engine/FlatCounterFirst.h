@@ -13,11 +13,14 @@ class ProgressGate;
 // position decided first and "out" before "in", each looked up in that list. The first subset
 // that finds a partner is the high part of the answer, whatever the low part; the low part is
 // then the same question over the low positions. Branches whose sums cannot reach the range are
-// passed over. The low list starts short and grows when the walk takes too long, so that easy
-// questions stay cheap.
+// passed over. The walk's lowest positions come in counter order as the numbers of their bits,
+// so it takes them together and fetches their look-ups at once: waiting on memory, not the
+// walk, is what a look-up costs. The low list starts short and grows when the walk takes too
+// long, so that easy questions stay cheap.
 class FlatCounterFirst {
 public:
     static constexpr int kLargestLowPart = 23;
+    static constexpr int kBlock = 6;  // the lowest positions of a walk, looked up together
     static constexpr int64_t kBudget = int64_t{1} << 29;  // steps of the walks in all
 
     enum class Outcome { Found, None, Unknown };
@@ -37,6 +40,7 @@ private:
     // The high part: a walk over positions [low, end) in counter order of at most `steps`.
     Walk WalkHigh(int low, int end, int64_t lo, int64_t hi, int64_t steps, std::vector<int>& high,
                   int64_t& highSum);
+    int FirstHit(int64_t base, int count, const int64_t* blockSum, int64_t lo, int64_t hi) const;
     bool LowHas(int64_t from, int64_t to) const;
     void BuildFilter(int64_t width);
     int FirstLowPart(int end, int64_t lo, int64_t hi) const;
@@ -47,11 +51,9 @@ private:
     // Where in lowSums_ each bucket of values begins, so that a look-up touches little memory.
     std::vector<uint32_t> bucketStart_;
     int bucketShift_ = 0;
-    // A bit per stretch of `filterWidth_` values (hashed into a table small enough to stay in
-    // the cache) that holds a low sum: most look-ups end there.
+    // A bit per stretch of values that holds a low sum: most look-ups end there.
     std::vector<uint64_t> filter_;
-    int64_t filterWidth_ = 1;
-    int filterBits_ = 12;
+    int filterShift_ = 0;
     int64_t spent_ = 0;
 };
 
