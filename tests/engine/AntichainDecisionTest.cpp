@@ -165,6 +165,19 @@ int64_t SumOf(const std::vector<int64_t>& weights, uint32_t mask) {
     return sum;
 }
 
+// The largest sum of one of `sets` in [lo, hi], if any.
+std::optional<int64_t> LargestSumIn(const std::vector<int64_t>& weights,
+                                    const std::vector<uint32_t>& sets, int64_t lo, int64_t hi) {
+    std::optional<int64_t> largest;
+    for (uint32_t mask : sets) {
+        const int64_t s = SumOf(weights, mask);
+        if (s >= lo && s <= hi && (!largest || s > *largest)) {
+            largest = s;
+        }
+    }
+    return largest;
+}
+
 // The sets within the first `before` positions that none of `chosen` is related to.
 std::vector<uint32_t> Allowed(const SearchProblem& p, const std::vector<uint32_t>& antichains,
                               int before, const std::vector<int>& chosen) {
@@ -238,13 +251,7 @@ TEST_P(AntichainDecisionShapes, AnswersAsTheSetsThereAreSay) {
             const int64_t width = q % 3 == 0 ? 0 : static_cast<int64_t>(rng() % 1000) * (q % 3);
             const int64_t lo = std::max<int64_t>(pivot + (q % 2 == 0 ? 1 : -width), 1);
             const int64_t hi = lo + width;
-            std::optional<int64_t> largest;
-            for (uint32_t mask : allowed) {
-                const int64_t s = SumOf(inst.weights, mask);
-                if (s >= lo && s <= hi && (!largest || s > *largest)) {
-                    largest = s;
-                }
-            }
+            const std::optional<int64_t> largest = LargestSumIn(inst.weights, allowed, lo, hi);
             SCOPED_TRACE("round " + std::to_string(round) + ", question " + std::to_string(q) +
                          ": before " + std::to_string(before) + ", [" + std::to_string(lo) + ", " +
                          std::to_string(hi) + "]");
@@ -401,13 +408,8 @@ TEST(AntichainMeetInMiddleTest, ShortListsAnswerAsTheSetsThereAreSay) {
                 const int64_t width = q % 2 == 0 ? 0 : pivot / 50;
                 const int64_t lo = std::max<int64_t>(pivot - width + q % 4 / 2, 1);
                 const int64_t hi = pivot + width;
-                std::optional<int64_t> largest;
-                for (uint32_t mask : antichains) {
-                    const int64_t s = SumOf(inst.weights, mask);
-                    if (s >= lo && s <= hi && (!largest || s > *largest)) {
-                        largest = s;
-                    }
-                }
+                const std::optional<int64_t> largest =
+                    LargestSumIn(inst.weights, antichains, lo, hi);
                 TakeableForest forest(inst.weights, relation);
                 forest.Build(p.Count(), none, hi);
                 ProgressGate gate{ProgressCallback{}};

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -21,12 +20,12 @@ struct FlatCase {
 };
 
 const FlatCase kFlatCases[] = {
-    {"file sizes, exact sums", 1000000000, 1000000000000, 0.0},
-    {"file sizes, very narrow ranges", 1000000000, 1000000000000, 1e-5},
-    {"file sizes, narrow ranges", 1000000000, 1000000000000, 1e-3},
-    {"file sizes, wide ranges", 1000000000, 1000000000000, 0.3},
-    {"small sizes, exact sums", 1, 1000, 0.0},
-    {"small sizes, wide ranges", 1, 1000, 0.2},
+    {"FileSizesExactSums", 1000000000, 1000000000000, 0.0},
+    {"FileSizesVeryNarrowRanges", 1000000000, 1000000000000, 1e-5},
+    {"FileSizesNarrowRanges", 1000000000, 1000000000000, 1e-3},
+    {"FileSizesWideRanges", 1000000000, 1000000000000, 0.3},
+    {"SmallSizesExactSums", 1, 1000, 0.0},
+    {"SmallSizesWideRanges", 1, 1000, 0.2},
 };
 
 class FlatCounterFirstCases : public ::testing::TestWithParam<FlatCase> {};
@@ -82,13 +81,7 @@ TEST_P(FlatCounterFirstCases, NamesTheFirstSetInCounterOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlatCounterFirstCases, ::testing::ValuesIn(kFlatCases),
                          [](const ::testing::TestParamInfo<FlatCase>& param) {
-                             std::string name;
-                             for (const char* ch = param.param.name; *ch != '\0'; ++ch) {
-                                 if (std::isalnum(static_cast<unsigned char>(*ch)) != 0) {
-                                     name += *ch;
-                                 }
-                             }
-                             return name;
+                             return std::string(param.param.name);
                          });
 
 }  // namespace
