@@ -29,16 +29,24 @@ uint64_t Saturated(double count) {
     return count < static_cast<double>(kSaturated) ? static_cast<uint64_t>(count) : kSaturated;
 }
 
-// a times b, as polynomials in the step, up to kCountSteps.
-void Convolve(Counts& a, const Counts& b) {
+// a times b, as polynomials in the step, up to kCountSteps; the additions it took. A leaf's
+// counts have two terms, so the terms of b that are zero are passed over.
+int64_t Convolve(Counts& a, const Counts& b) {
     Counts out(std::min(a.size() + b.size() - 1, size_t{AntichainMeetInMiddle::kCountSteps} + 1),
                0.0);
-    for (size_t i = 0; i < a.size(); ++i) {
-        for (size_t j = 0; j < b.size() && i + j < out.size(); ++j) {
+    int64_t work = 0;
+    for (size_t j = 0; j < b.size(); ++j) {
+        if (b[j] == 0.0) {
+            continue;
+        }
+        const size_t n = std::min(a.size(), out.size() - std::min(j, out.size()));
+        for (size_t i = 0; i < n; ++i) {
             out[i + j] += a[i] * b[j];
         }
+        work += static_cast<int64_t>(n) + 1;
     }
     a = std::move(out);
+    return work;
 }
 
 // a times (1 + x^s): the sets of a, and each of them with one more node of step s.
@@ -241,8 +249,10 @@ uint64_t AntichainMeetInMiddle::Listed(const std::vector<int>& parts, int64_t ca
         if (!CountPart(p, cap, part)) {
             return product;
         }
-        countWork_ += static_cast<int64_t>(all.size() * part.size());
-        Convolve(all, part);
+        countWork_ += Convolve(all, part);
+        if (countWork_ > limits_.countWork) {
+            return product;
+        }
     }
     return std::min(product, Saturated(Total(all)));
 }
@@ -278,14 +288,17 @@ AntichainMeetInMiddle::Split AntichainMeetInMiddle::Deal(const std::vector<int>&
     std::stable_sort(byCount.begin(), byCount.end(),
                      [&counts](size_t a, size_t b) { return Total(counts[a]) > Total(counts[b]); });
     Counts side[2] = {{1.0}, {1.0}};
-    sides[0].parts.clear();
-    sides[1].parts.clear();
+    std::vector<int> dealt[2];
     for (size_t k : byCount) {
         const int s = Total(side[0]) <= Total(side[1]) ? 0 : 1;
-        sides[s].parts.push_back(parts[k]);
-        countWork_ += static_cast<int64_t>(side[s].size() * counts[k].size());
-        Convolve(side[s], counts[k]);
+        dealt[s].push_back(parts[k]);
+        countWork_ += Convolve(side[s], counts[k]);
+        if (countWork_ > limits_.countWork) {
+            return split;  // the sides as the number of sets dealt them
+        }
     }
+    sides[0].parts = std::move(dealt[0]);
+    sides[1].parts = std::move(dealt[1]);
     return {Saturated(std::max(Total(side[0]), Total(side[1]))), true};
 }
 
@@ -309,12 +322,11 @@ bool AntichainMeetInMiddle::CountPart(int root, int64_t cap, Counts& counts) {
             if (f.ChildrenBegin(*c) == f.ChildrenEnd(*c)) {
                 AddOne(own, step(*c));  // a leaf: the sets with it and without it
             } else {
-                countWork_ += static_cast<int64_t>(own.size() * child.size());
-                Convolve(own, child);
+                countWork_ += Convolve(own, child);
                 Counts().swap(child);
             }
             countWork_ += static_cast<int64_t>(own.size());
-            if (countWork_ > kCountWork) {
+            if (countWork_ > limits_.countWork) {
                 return false;
             }
         }

@@ -19,6 +19,7 @@ struct MeetLimits {
     int64_t budget = int64_t{1} << 28;        // list entries and table words in all
     int64_t largestTable = int64_t{1} << 27;  // bits
     int64_t tableWork = int64_t{1} << 24;     // nodes times words
+    int64_t countWork = int64_t{1} << 25;     // additions for counting the sets below a cap
 };
 
 // Exact answers for large sizes by meeting in the middle (Horowitz and Sahni) over the sets of
@@ -32,8 +33,7 @@ struct MeetLimits {
 // when a list would grow past its limit or the work past its budget.
 class AntichainMeetInMiddle {
 public:
-    static constexpr int kCountSteps = 256;                  // of the sets counted below a cap
-    static constexpr int64_t kCountWork = int64_t{1} << 25;  // per call, in additions
+    static constexpr int kCountSteps = 256;  // of the sets counted below a cap
 
     struct Found {
         int64_t sum = 0;

@@ -385,64 +385,76 @@ TEST(AntichainMeetInMiddleTest, ShortListsAnswerAsTheSetsThereAreSay) {
         {"nested, groups first", 16, 0.5, false, false, Weights::Files},
         {"nested, shuffled", 16, 0.7, false, true, Weights::Bytes},
     };
-    MeetLimits limits;
-    limits.largestList = 64;
-    limits.largestTable = 0;
+    MeetLimits counting;
+    counting.largestList = 64;
+    counting.largestTable = 0;
+    // Counting given up at once, or partway through dealing the parts to the sides.
+    MeetLimits barely = counting;
+    barely.countWork = 0;
+    MeetLimits partway = counting;
+    partway.countWork = 300;
     std::mt19937_64 rng(99);
-    for (const Shape& shape : shapes) {
-        SCOPED_TRACE(shape.name);
-        int questions = 0;
-        int answered = 0;
-        for (int round = 0; round < 12; ++round) {
-            const Instance inst = MakeInstance(rng, shape);
-            const SearchProblem& p = inst.problem;
-            const CandidateRelation relation(p);
-            const ExclusionSet none(relation);
-            const std::vector<uint32_t> antichains = Antichains(p);
-            // Sums of few members, below which the sets are few enough to list.
-            std::vector<uint32_t> few;
-            std::copy_if(antichains.begin(), antichains.end(), std::back_inserter(few),
-                         [](uint32_t mask) { return std::popcount(mask) <= 3; });
-            for (int q = 0; q < 8; ++q) {
-                const int64_t pivot = SumOf(inst.weights, few[rng() % few.size()]);
-                const int64_t width = q % 2 == 0 ? 0 : pivot / 50;
-                const int64_t lo = std::max<int64_t>(pivot - width + q % 4 / 2, 1);
-                const int64_t hi = pivot + width;
-                const std::optional<int64_t> largest =
-                    LargestSumIn(inst.weights, antichains, lo, hi);
-                TakeableForest forest(inst.weights, relation);
-                forest.Build(p.Count(), none, hi);
-                ProgressGate gate{ProgressCallback{}};
-                AntichainMeetInMiddle meet(gate, limits);
-                const auto want = q % 3 == 0 ? AntichainMeetInMiddle::Want::Any
-                                             : AntichainMeetInMiddle::Want::Largest;
-                std::optional<AntichainMeetInMiddle::Found> found;
-                ++questions;
-                if (!meet.LargestIn(forest, lo, hi, found, want)) {
-                    continue;
+    for (const auto& [limits, answers] :
+         {std::pair{counting, true}, std::pair{barely, false}, std::pair{partway, false}}) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + ", counting up to " +
+                         std::to_string(limits.countWork));
+            int questions = 0;
+            int answered = 0;
+            for (int round = 0; round < 12; ++round) {
+                const Instance inst = MakeInstance(rng, shape);
+                const SearchProblem& p = inst.problem;
+                const CandidateRelation relation(p);
+                const ExclusionSet none(relation);
+                const std::vector<uint32_t> antichains = Antichains(p);
+                // Sums of few members, below which the sets are few enough to list.
+                std::vector<uint32_t> few;
+                std::copy_if(antichains.begin(), antichains.end(), std::back_inserter(few),
+                             [](uint32_t mask) { return std::popcount(mask) <= 3; });
+                for (int q = 0; q < 8; ++q) {
+                    const int64_t pivot = SumOf(inst.weights, few[rng() % few.size()]);
+                    const int64_t width = q % 2 == 0 ? 0 : pivot / 50;
+                    const int64_t lo = std::max<int64_t>(pivot - width + q % 4 / 2, 1);
+                    const int64_t hi = pivot + width;
+                    const std::optional<int64_t> largest =
+                        LargestSumIn(inst.weights, antichains, lo, hi);
+                    TakeableForest forest(inst.weights, relation);
+                    forest.Build(p.Count(), none, hi);
+                    ProgressGate gate{ProgressCallback{}};
+                    AntichainMeetInMiddle meet(gate, limits);
+                    const auto want = q % 3 == 0 ? AntichainMeetInMiddle::Want::Any
+                                                 : AntichainMeetInMiddle::Want::Largest;
+                    std::optional<AntichainMeetInMiddle::Found> found;
+                    ++questions;
+                    if (!meet.LargestIn(forest, lo, hi, found, want)) {
+                        continue;
+                    }
+                    ++answered;
+                    SCOPED_TRACE("round " + std::to_string(round) + ", [" + std::to_string(lo) +
+                                 ", " + std::to_string(hi) + "]");
+                    ASSERT_EQ(found.has_value(), largest.has_value());
+                    if (!found) {
+                        continue;
+                    }
+                    EXPECT_GE(found->sum, lo);
+                    EXPECT_LE(found->sum, hi);
+                    if (want == AntichainMeetInMiddle::Want::Any) {
+                        continue;
+                    }
+                    EXPECT_EQ(found->sum, *largest);
+                    AntichainDecision::Answer named{
+                        AntichainDecision::Verdict::Yes, found->sum, {}};
+                    for (int node : found->nodes) {
+                        named.chosen.push_back(forest.Candidate(node));
+                    }
+                    std::sort(named.chosen.begin(), named.chosen.end());
+                    ExpectNamesASet(p, inst.weights, antichains, named);
                 }
-                ++answered;
-                SCOPED_TRACE("round " + std::to_string(round) + ", [" + std::to_string(lo) + ", " +
-                             std::to_string(hi) + "]");
-                ASSERT_EQ(found.has_value(), largest.has_value());
-                if (!found) {
-                    continue;
-                }
-                EXPECT_GE(found->sum, lo);
-                EXPECT_LE(found->sum, hi);
-                if (want == AntichainMeetInMiddle::Want::Any) {
-                    continue;
-                }
-                EXPECT_EQ(found->sum, *largest);
-                AntichainDecision::Answer named{AntichainDecision::Verdict::Yes, found->sum, {}};
-                for (int node : found->nodes) {
-                    named.chosen.push_back(forest.Candidate(node));
-                }
-                std::sort(named.chosen.begin(), named.chosen.end());
-                ExpectNamesASet(p, inst.weights, antichains, named);
+            }
+            if (answers) {
+                EXPECT_GT(answered, questions / 2);
             }
         }
-        EXPECT_GT(answered, questions / 2);
     }
 }
 
