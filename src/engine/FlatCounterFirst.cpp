@@ -123,7 +123,8 @@ void FlatCounterFirst::BuildFilter(int64_t width) {
         ++bits;
     }
     filterShift_ = 0;
-    while ((int64_t{1} << filterShift_) < width || (lowSums_.back() >> filterShift_) >> bits != 0) {
+    while (filterShift_ < 62 && ((int64_t{1} << filterShift_) < width ||
+                                 (lowSums_.back() >> filterShift_) >> bits != 0)) {
         ++filterShift_;
     }
     filter_.assign(bitrow::Words((lowSums_.back() >> filterShift_) + 1), 0);
