@@ -136,9 +136,8 @@ bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::v
     // A table of many words for a few small parts costs more than listing them too.
     Side sides[2];
     const Split split = Deal(parts, hi_ - offset, sides);
-    const bool canOpen = std::any_of(listed.begin(), listed.end(), [&f](int p) {
-        return f.ChildrenBegin(p) != f.ChildrenEnd(p);
-    });
+    const bool canOpen =
+        std::any_of(listed.begin(), listed.end(), [this](int p) { return Opens(p); });
     const bool listsWill =
         split.Fits(limits_.largestList) && !(canOpen && split.longer > limits_.largestList / 2);
     const auto tableWork =
@@ -150,21 +149,36 @@ bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::v
     if (listsWill) {
         return MeetLists(sides, offset, taken);
     }
-    // Branch on the part with the most sets that can be opened; without one, on the smallest
-    // leaf, whose leaving out shortens the list the most, while a few such halvings will do.
-    int r = *std::max_element(listed.begin(), listed.end(), [this, &f](int a, int b) {
-        const bool openA = f.ChildrenBegin(a) != f.ChildrenEnd(a);
-        const bool openB = f.ChildrenBegin(b) != f.ChildrenEnd(b);
-        return openA != openB ? openB : Estimate(a) < Estimate(b);
-    });
-    if (f.ChildrenBegin(r) == f.ChildrenEnd(r)) {
-        if (product > 16 * limits_.largestList) {
-            return false;
-        }
-        r = *std::min_element(listed.begin(), listed.end(), [this](int a, int b) {
-            return forest_->Weight(a) < forest_->Weight(b);
-        });
+    const int r = PartToBranchOn(listed, product);
+    if (r < 0) {
+        return false;
     }
+    return Branch(r, tabled, listed, offset, taken);
+}
+
+// The part with the most sets that can be opened; without one, the smallest leaf, whose leaving
+// out shortens the list the most, while a few such halvings will do; -1 past that.
+int AntichainMeetInMiddle::PartToBranchOn(const std::vector<int>& listed, uint64_t product) const {
+    const int r = *std::max_element(listed.begin(), listed.end(), [this](int a, int b) {
+        return Opens(a) != Opens(b) ? Opens(b) : Estimate(a) < Estimate(b);
+    });
+    if (Opens(r)) {
+        return r;
+    }
+    if (product > 16 * limits_.largestList) {
+        return -1;
+    }
+    return *std::min_element(listed.begin(), listed.end(), [this](int a, int b) {
+        return forest_->Weight(a) < forest_->Weight(b);
+    });
+}
+
+// Solves the parts with r taken whole, then with r opened into its children (for a leaf: left
+// out).
+bool AntichainMeetInMiddle::Branch(int r, const std::vector<int>& tabled,
+                                   const std::vector<int>& listed, int64_t offset,
+                                   std::vector<int>& taken) {
+    const ForestIndex& f = forest_->Forest();
     std::vector<int> rest = tabled;
     for (int p : listed) {
         if (p != r) {
@@ -319,7 +333,7 @@ bool AntichainMeetInMiddle::CountPart(int root, int64_t cap, Counts& counts) {
         Counts own{1.0};
         for (const int* c = f.ChildrenBegin(v); c != f.ChildrenEnd(v); ++c) {
             Counts& child = below[static_cast<size_t>(f.Enter(*c) - first)];
-            if (f.ChildrenBegin(*c) == f.ChildrenEnd(*c)) {
+            if (!Opens(*c)) {
                 AddOne(own, step(*c));  // a leaf: the sets with it and without it
             } else {
                 countWork_ += Convolve(own, child);

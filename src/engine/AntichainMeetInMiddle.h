@@ -62,6 +62,9 @@ private:
     };
 
     bool Solve(std::vector<int> parts, int64_t offset, std::vector<int>& taken);
+    int PartToBranchOn(const std::vector<int>& listed, uint64_t product) const;
+    bool Branch(int r, const std::vector<int>& tabled, const std::vector<int>& listed,
+                int64_t offset, std::vector<int>& taken);
     bool MeetTable(const std::vector<int>& listed, const std::vector<int>& tabled, int64_t offset,
                    const std::vector<int>& taken);
     bool MeetLists(Side sides[2], int64_t offset, const std::vector<int>& taken);
@@ -80,6 +83,10 @@ private:
               int64_t sideSum, const std::vector<int>* tabled, int64_t tableSum, const Side* other,
               int64_t otherSum);
     uint64_t Estimate(int v) const { return estimate_[static_cast<size_t>(v)]; }
+    // Whether a node has children to be opened into.
+    bool Opens(int v) const {
+        return forest_->Forest().ChildrenBegin(v) != forest_->Forest().ChildrenEnd(v);
+    }
     // The largest sum a node's subtree can make.
     int64_t Range(int v) const { return forest_->Best(v); }
     void Measure();
