@@ -199,6 +199,38 @@ public:
     }
 
 private:
+    // Opening a FIFO waits for a reader, and a signal ends the wait, and the run. A blocking open
+    // would never see a signal that came just before it, so the open is tried without waiting,
+    // every few milliseconds, until a reader is there; the descriptor then blocks as usual.
+    // -1 when cancelled or failed.
+    int OpenInPlace(const Item& item) {
+        constexpr timespec kRetry{0, 20 * 1000 * 1000};
+        while (!Cancelled()) {
+            const int fd =
+                open(item.placement.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+            if (fd >= 0) {
+                const int flags = fcntl(fd, F_GETFL);
+                if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+                    const int error = errno;
+                    close(fd);
+                    Fail(item.failure, error);
+                    return -1;
+                }
+                return fd;
+            }
+            const int error = errno;
+            struct stat st = {};
+            if (error == ENXIO && stat(item.placement.constData(), &st) == 0 &&
+                S_ISFIFO(st.st_mode)) {
+                nanosleep(&kRetry, nullptr);  // no reader yet
+            } else if (error != EINTR) {
+                Fail(item.failure, error);
+                return -1;
+            }
+        }
+        return -1;
+    }
+
     bool Fail(const Failure& failure, int error) {
         outcome_.state = Outcome::State::Failed;
         outcome_.error = TarvexError(failure.number, {failure.label, SystemFiles::Reason(error)});
@@ -414,17 +446,8 @@ private:
                 continue;
             }
             int fd = item.fd;
-            if (item.kind == Kind::InPlace) {
-                // Opening a FIFO waits for a reader: a signal then ends the wait, and the run.
-                while ((fd = open(item.placement.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC)) <
-                       0) {
-                    if (errno != EINTR) {
-                        return Fail(item.failure, errno);
-                    }
-                    if (Cancelled()) {
-                        return false;
-                    }
-                }
+            if (item.kind == Kind::InPlace && (fd = OpenInPlace(item)) < 0) {
+                return false;
             }
             bool signalled = false;
             const int error = WriteAll(fd, item.contents, signalled);

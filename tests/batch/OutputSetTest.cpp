@@ -229,6 +229,18 @@ TEST_F(OutputSetTest, TargetsThatAreNoRegularFilesAreWrittenInPlace) {
     }
 }
 
+// Opens the FIFO for reading until the writer is done, so that a writer stuck in it ends.
+void ReadUntilDone(const QString& fifo, const std::atomic<bool>& done) {
+    if (done) {
+        return;
+    }
+    const int fd = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close(fd);
+}
+
 std::atomic<bool> signalled{false};
 
 extern "C" void OnTestSignal(int) {
@@ -263,16 +275,36 @@ TEST_F(OutputSetTest, ASignalWhileAFifoWaitsForAReaderPutsEverythingBack) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const bool ended = done;
-    if (!ended) {
-        const int fd = open(QFile::encodeName(Path("fifo")).constData(), O_RDONLY | O_NONBLOCK);
-        while (!done) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        close(fd);
-    }
+    ReadUntilDone(Path("fifo"), done);
     writer.join();
     sigaction(SIGUSR1, &old, nullptr);
     ASSERT_TRUE(ended) << "the signal did not end the wait";
+    EXPECT_EQ(o.state, OutputSet::Outcome::State::Cancelled);
+    EXPECT_EQ(State(), before);
+}
+
+// The interrupt came before the FIFO was opened, so no signal can end a wait in it: it must be
+// seen all the same, and everything put back.
+TEST_F(OutputSetTest, AnInterruptBeforeAFifoIsOpenedIsSeenWithoutASignal) {
+    ASSERT_TRUE(test::MakeFifo(Path("fifo")));
+    const QStringList before = State();
+    OutputSet set;
+    set.AddFile(Path("old.txt"), "new", kFailure);
+    set.AddFile(Path("fifo"), "never read", kFailure);
+    OutputSet::Outcome o;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        o = set.Write([this] { return Read("old.txt") == "new"; });
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool ended = done;
+    ReadUntilDone(Path("fifo"), done);
+    writer.join();
+    ASSERT_TRUE(ended) << "the interrupt was not seen";
     EXPECT_EQ(o.state, OutputSet::Outcome::State::Cancelled);
     EXPECT_EQ(State(), before);
 }
