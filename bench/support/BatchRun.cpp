@@ -41,6 +41,7 @@ std::string Messages(std::FILE* err) {
 RunReport::Outcome OutcomeOf(BatchExit exit) {
     switch (exit) {
         case BatchExit::Success:
+        case BatchExit::LeftOut:
             return RunReport::Outcome::Finished;
         case BatchExit::Cancelled:
             return RunReport::Outcome::OverLimit;
