@@ -9,9 +9,9 @@
 #include "base/TarvexError.h"
 #include "engine/CandidateForest.h"
 #include "engine/CandidatePool.h"
-#include "engine/ContainerSearch.h"
-#include "engine/ProgressGate.h"
 #include "engine/TreeOperations.h"
+#include "search/ContainerSearch.h"
+#include "search/ProgressGate.h"
 #include "settings/NumberText.h"
 
 namespace tarvex {

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "engine/DistributionResult.h"
-#include "engine/ResultOverview.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
+#include "report/ResultOverview.h"
 
 namespace tarvex {
 
