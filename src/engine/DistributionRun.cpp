@@ -120,10 +120,24 @@ void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateFore
     pool.Withdraw(placed);
 }
 
+// The search knows the containers by number; the caller hears their names as well. Without a
+// callback the gate gets none either, so that it never looks at the clock.
+SearchProgressCallback Named(const ProgressCallback& progress,
+                             const std::vector<CntnrResult>& table) {
+    if (!progress) {
+        return {};
+    }
+    return [&progress, &table](const SearchProgress& p) {
+        const auto at = static_cast<size_t>(p.container - 1);
+        return progress({p.container, p.containerCount,
+                         at < table.size() ? table[at].Cntnr->ContainerName() : QString(),
+                         p.fraction});
+    };
+}
+
 DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
                               const QString& RootName, const ProgressCallback& progress,
                               int candidateLimit) {
-    ProgressGate gate(progress);
     CandidateForest::RefuseCycles(Ents);
     CandidatePool pool(Ents, RootName);
     if (pool.InitialCount() > candidateLimit) {
@@ -133,13 +147,14 @@ DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& En
     const CandidateForest forest(Ents, pool.Entities());
     DistributionResult result;
     result.ResultTable = AddCntnrsInRes(Cntnrs);
+    ProgressGate gate(Named(progress, result.ResultTable));
     const int32_t maxKol = ComputeMaxKol(SizesAt(pool, pool.Remaining()),
                                          result.ResultTable.front().Cntnr->ContainerCapacity());
     const int count = static_cast<int>(result.ResultTable.size());
     for (int i = 0; i < count; ++i) {
         CntnrResult& record = result.ResultTable[static_cast<size_t>(i)];
         record.CntnrEnts = clsEntities(Ents.Rule());
-        gate.StartContainer(i + 1, count, record.Cntnr->ContainerName());
+        gate.StartContainer(i + 1, count);
         FillContainer(record, pool, forest, maxKol, SortMethod, gate);
     }
     result.Unsorted = pool.RemainingEntities();

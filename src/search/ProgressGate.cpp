@@ -4,10 +4,9 @@
 
 namespace tarvex {
 
-void ProgressGate::StartContainer(int container, int containerCount, const QString& name) {
+void ProgressGate::StartContainer(int container, int containerCount) {
     progress_.container = container;
     progress_.containerCount = containerCount;
-    progress_.containerName = name;
     share_ = 0.0;
     Report();
 }

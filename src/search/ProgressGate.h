@@ -2,8 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
-#include "engine/DistributionRun.h"
+#include "search/SearchProgress.h"
 
 namespace tarvex {
 
@@ -19,10 +20,10 @@ class ProgressGate {
 public:
     static constexpr std::chrono::milliseconds kInterval{40};
 
-    explicit ProgressGate(ProgressCallback callback) : callback_(std::move(callback)) {}
+    explicit ProgressGate(SearchProgressCallback callback) : callback_(std::move(callback)) {}
 
     // A new container: reports its start at once.
-    void StartContainer(int container, int containerCount, const QString& name);
+    void StartContainer(int container, int containerCount);
     // How much of the current container's search is done, 0 to 1; a smaller value than before
     // is ignored.
     void SetShare(double share);
@@ -44,8 +45,8 @@ private:
 
     void Look();
 
-    ProgressCallback callback_;
-    RunProgress progress_;
+    SearchProgressCallback callback_;
+    SearchProgress progress_;
     double share_ = 0.0;
     int64_t ticks_ = 0;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();

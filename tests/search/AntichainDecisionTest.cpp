@@ -236,7 +236,7 @@ TEST_P(AntichainDecisionShapes, AnswersAsTheSetsThereAreSay) {
         const SearchProblem& p = inst.problem;
         const CandidateRelation relation(p);
         ASSERT_TRUE(relation.Symmetric());
-        ProgressGate gate{ProgressCallback{}};
+        ProgressGate gate{SearchProgressCallback{}};
         AntichainDecision decision(inst.weights, relation, gate);
         const std::vector<uint32_t> antichains = Antichains(p);
         for (int q = 0; q < 12; ++q) {
@@ -288,7 +288,7 @@ TEST_P(AntichainDecisionShapes, BuildsTheFirstSetInCounterOrder) {
         const Instance inst = MakeInstance(rng, shape);
         const SearchProblem& p = inst.problem;
         const CandidateRelation relation(p);
-        ProgressGate gate{ProgressCallback{}};
+        ProgressGate gate{SearchProgressCallback{}};
         AntichainDecision decision(inst.weights, relation, gate);
         CounterFirstSearch builder(inst.weights, relation, decision, gate);
         std::vector<uint32_t> antichains = Antichains(p);
@@ -420,7 +420,7 @@ TEST(AntichainMeetInMiddleTest, ShortListsAnswerAsTheSetsThereAreSay) {
                         LargestSumIn(inst.weights, antichains, lo, hi);
                     TakeableForest forest(inst.weights, relation);
                     forest.Build(p.Count(), none, hi);
-                    ProgressGate gate{ProgressCallback{}};
+                    ProgressGate gate{SearchProgressCallback{}};
                     AntichainMeetInMiddle meet(gate, limits);
                     const auto want = q % 3 == 0 ? AntichainMeetInMiddle::Want::Any
                                                  : AntichainMeetInMiddle::Want::Largest;

@@ -63,7 +63,7 @@ TEST_P(FlatCounterFirstCases, NamesTheFirstSetInCounterOrder) {
         }
         SCOPED_TRACE("round " + std::to_string(round) + ": " + std::to_string(n) + " sizes, [" +
                      std::to_string(lo) + ", " + std::to_string(hi) + "]");
-        ProgressGate gate{ProgressCallback{}};
+        ProgressGate gate{SearchProgressCallback{}};
         FlatCounterFirst search(gate);
         std::vector<int> found;
         const auto outcome = search.Run(weights, lo, hi, found);
