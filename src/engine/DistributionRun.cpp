@@ -108,8 +108,9 @@ void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateFore
     problem.stopAtSmallest = SortMethod == 2;
     problem.minCandSize = MinCandSizeOf(problem.sizes);
 
+    const SearchAnswer winner = ContainerSearch::Run(problem, gate);
     std::vector<int> placed;
-    for (int i : ContainerSearch::Run(problem, gate)) {
+    for (int i : winner.members) {
         placed.push_back(positions[static_cast<size_t>(i)]);
         record.CntnrEnts.AddEnt(*pool.Entity(placed.back()));
     }

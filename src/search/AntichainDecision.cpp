@@ -1,6 +1,7 @@
 #include "search/AntichainDecision.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "search/ProgressGate.h"
 
@@ -8,15 +9,20 @@ namespace tarvex {
 
 AntichainDecision::AntichainDecision(const std::vector<int64_t>& weights,
                                      const CandidateRelation& relation, ProgressGate& gate)
-    : forest_(weights, relation), meet_(gate), reduced_(relation), gate_(gate) {}
+    : forest_(weights, relation),
+      quick_(forest_),
+      table_(forest_),
+      meet_(forest_, gate),
+      reduced_(relation),
+      gate_(gate) {}
 
-AntichainDecision::Answer AntichainDecision::Within(int before, const ExclusionSet& chosen,
-                                                    int64_t lo, int64_t hi) {
+SearchAnswer AntichainDecision::Within(int before, const ExclusionSet& chosen, int64_t lo,
+                                       int64_t hi) {
     return Ask(before, chosen, lo, hi, false);
 }
 
-AntichainDecision::Answer AntichainDecision::Largest(int before, const ExclusionSet& chosen,
-                                                     int64_t lo, int64_t hi) {
+SearchAnswer AntichainDecision::Largest(int before, const ExclusionSet& chosen, int64_t lo,
+                                        int64_t hi) {
     return Ask(before, chosen, lo, hi, true);
 }
 
@@ -36,19 +42,21 @@ int AntichainDecision::FirstHolding(int end, const ExclusionSet& chosen, int64_t
     return low;
 }
 
-AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int64_t lo,
-                                                 int64_t hi, bool largest, bool reduce) {
+SearchAnswer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi,
+                                    bool largest, bool reduce) {
     if (hi < 0 || lo > hi) {
-        return {};
+        return SearchAnswer::No();
     }
     if (lo <= 0 && !largest) {
-        return {Verdict::Yes, 0, {}};
+        return SearchAnswer::Yes(0);
     }
     if (BoundsSayNo(before, chosen, lo, hi)) {
-        return lo <= 0 ? Answer{Verdict::Yes, 0, {}} : Answer{};
+        return lo <= 0 ? SearchAnswer::Yes(0) : SearchAnswer::No();
     }
     if (forest_.MaxSum() <= hi) {
-        return Yes(forest_.MaxSum(), forest_.MaxSumNodes());
+        std::vector<int> nodes = forest_.MaxSumNodes();
+        std::sort(nodes.begin(), nodes.end());
+        return Candidates(SearchAnswer::Yes(forest_.MaxSum(), std::move(nodes)));
     }
     if (reduce) {
         if (auto answer = WithoutForced(before, chosen, lo, hi, largest)) {
@@ -56,54 +64,51 @@ AntichainDecision::Answer AntichainDecision::Ask(int before, const ExclusionSet&
         }
     }
     // Where a table answers, meeting in the middle for a quick fill costs more than it saves.
-    const bool tableFits = table_.Fits(forest_, lo, hi);
-    if (const auto quick = quick_.Find(forest_, largest ? hi : lo, hi, !tableFits)) {
-        return Yes(*quick);
+    const bool tableFits = table_.Fits(lo, hi);
+    if (SearchAnswer quick = quick_.Find(largest ? hi : lo, hi, !tableFits); quick.Found()) {
+        return Candidates(std::move(quick));
     }
     // Working out the nodes behind a sum costs a table or a list more than the sum itself, so
     // a question about whether only gets the sum.
     if (tableFits) {
         gate_.Tick(forest_.Count());
-        if (const auto sum = table_.LargestIn(forest_, lo, hi)) {
-            return largest ? Yes(*sum, table_.NodesFor(forest_, lo, hi, *sum))
-                           : Answer{Verdict::Yes, *sum, {}};
-        }
-        return {};
+        return Candidates(table_.LargestIn(lo, hi, largest));
     }
     return Meet(lo, hi, largest);
 }
 
 // The last layer: lists that meet in the middle, over the nodes left out where they are fewer.
-AntichainDecision::Answer AntichainDecision::Meet(int64_t lo, int64_t hi, bool largest) {
-    std::optional<AntichainMeetInMiddle::Found> found;
+SearchAnswer AntichainDecision::Meet(int64_t lo, int64_t hi, bool largest) {
     // Without groups, the nodes a set leaves out form a set too; close to the largest sum they
     // are the few, and their sums the short lists.
     const int64_t most = forest_.MaxSum();
-    if (!largest && std::ssize(forest_.Forest().Roots()) == forest_.Count() && most - lo < lo &&
-        meet_.LargestIn(forest_, most - hi, most - lo, found, AntichainMeetInMiddle::Want::Any)) {
-        return found ? Answer{Verdict::Yes, most - found->sum, {}} : Answer{};
+    if (!largest && std::ssize(forest_.Forest().Roots()) == forest_.Count() && most - lo < lo) {
+        const SearchAnswer left =
+            meet_.LargestIn(most - hi, most - lo, AntichainMeetInMiddle::Want::Any);
+        if (left.Proven()) {
+            return left.Found() ? SearchAnswer::Yes(most - left.sum) : SearchAnswer::No();
+        }
     }
     const auto want =
         largest ? AntichainMeetInMiddle::Want::Largest : AntichainMeetInMiddle::Want::Any;
-    if (!meet_.LargestIn(forest_, lo, hi, found, want)) {
+    SearchAnswer found = meet_.LargestIn(lo, hi, want);
+    if (!found.Proven()) {
         // A set found ends the question all the same, and costs far less than what follows.
-        if (const auto quick = quick_.FindWithLargerReserve(forest_, largest ? hi : lo, hi)) {
-            return Yes(*quick);
+        if (SearchAnswer quick = quick_.FindWithLargerReserve(largest ? hi : lo, hi);
+            quick.Found()) {
+            return Candidates(std::move(quick));
         }
-        return {Verdict::Unknown, 0, {}};
+        return SearchAnswer::Unknown();
     }
-    if (!found) {
-        return {};
-    }
-    return Yes(found->sum, found->nodes);
+    return Candidates(std::move(found));
 }
 
 // Roots that a set must hold to reach lo, since passing one of them alone falls short by more
 // than the largest sum exceeds lo, are taken out first: the question about the rest is often
 // small enough for a table or for meeting in the middle where the whole was not. Nothing when no
 // root is such.
-std::optional<AntichainDecision::Answer> AntichainDecision::WithoutForced(
-    int before, const ExclusionSet& chosen, int64_t lo, int64_t hi, bool largest) {
+std::optional<SearchAnswer> AntichainDecision::WithoutForced(int before, const ExclusionSet& chosen,
+                                                             int64_t lo, int64_t hi, bool largest) {
     const ForestIndex& f = forest_.Forest();
     const int64_t slack = forest_.MaxSum() - lo;
     std::vector<int> forced;
@@ -124,14 +129,14 @@ std::optional<AntichainDecision::Answer> AntichainDecision::WithoutForced(
     for (int c : forced) {
         reduced_.Add(c);
     }
-    Answer rest = Ask(before, reduced_, lo - forcedSum, hi - forcedSum, largest, false);
-    if (rest.verdict != Verdict::Yes) {
+    SearchAnswer rest = Ask(before, reduced_, lo - forcedSum, hi - forcedSum, largest, false);
+    if (!rest.Found()) {
         return rest;
     }
     // A sum without the nodes behind it stays without them.
-    if (!rest.chosen.empty() || rest.sum == 0) {
-        rest.chosen.insert(rest.chosen.end(), forced.begin(), forced.end());
-        std::sort(rest.chosen.begin(), rest.chosen.end());
+    if (!rest.members.empty() || rest.sum == 0) {
+        rest.members.insert(rest.members.end(), forced.begin(), forced.end());
+        std::sort(rest.members.begin(), rest.members.end());
     }
     rest.sum += forcedSum;
     return rest;
@@ -147,21 +152,12 @@ bool AntichainDecision::BoundsSayNo(int before, const ExclusionSet& chosen, int6
     return forest_.MaxSum() < lo || divisor == 0 || (hi / divisor) * divisor < lo;
 }
 
-AntichainDecision::Answer AntichainDecision::Yes(const std::vector<int>& nodes) const {
-    int64_t sum = 0;
-    for (int node : nodes) {
-        sum += forest_.Weight(node);
+// Node numbers follow the candidates' order, so the members stay in increasing order.
+SearchAnswer AntichainDecision::Candidates(SearchAnswer nodes) const {
+    for (int& member : nodes.members) {
+        member = forest_.Candidate(member);
     }
-    return Yes(sum, nodes);
-}
-
-AntichainDecision::Answer AntichainDecision::Yes(int64_t sum, const std::vector<int>& nodes) const {
-    Answer answer{Verdict::Yes, sum, {}};
-    for (int node : nodes) {
-        answer.chosen.push_back(forest_.Candidate(node));
-    }
-    std::sort(answer.chosen.begin(), answer.chosen.end());
-    return answer;
+    return nodes;
 }
 
 }  // namespace tarvex

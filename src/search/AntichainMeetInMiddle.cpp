@@ -1,6 +1,7 @@
 #include "search/AntichainMeetInMiddle.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "search/BitRow.h"
 #include "search/ProgressGate.h"
@@ -66,25 +67,26 @@ uint64_t Times(uint64_t a, uint64_t b) {
 
 }  // namespace
 
-bool AntichainMeetInMiddle::LargestIn(const TakeableForest& forest, int64_t lo, int64_t hi,
-                                      std::optional<Found>& found, Want want) {
-    forest_ = &forest;
+SearchAnswer AntichainMeetInMiddle::LargestIn(int64_t lo, int64_t hi, Want want) {
     want_ = want;
     lo_ = lo;
     hi_ = hi;
     spent_ = 0;
     countWork_ = 0;
-    found_ = &found;
-    found.reset();
+    best_ = SearchAnswer::No();
     Measure();
     std::vector<int> taken;
-    return Solve(forest.Forest().Roots(), 0, taken);
+    if (!Solve(forest_.Forest().Roots(), 0, taken)) {
+        return SearchAnswer::Unknown();
+    }
+    std::sort(best_.members.begin(), best_.members.end());
+    return std::move(best_);
 }
 
 // How many sets each subtree holds (the empty one counted: the node alone, or any choice within
 // each child's subtree).
 void AntichainMeetInMiddle::Measure() {
-    const ForestIndex& f = forest_->Forest();
+    const ForestIndex& f = forest_.Forest();
     estimate_.assign(static_cast<size_t>(f.Count()), 1);
     for (int i = f.Count(); i-- > 0;) {
         const int v = f.AtPreorder(i);
@@ -100,7 +102,7 @@ bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::v
     if (!Spend(static_cast<int64_t>(parts.size()))) {
         return false;
     }
-    if ((*found_ && ((*found_)->sum == hi_ || want_ == Want::Any)) || offset > hi_) {
+    if ((best_.Found() && (best_.sum == hi_ || want_ == Want::Any)) || offset > hi_) {
         return true;
     }
     int64_t mass = 0;
@@ -113,8 +115,8 @@ bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::v
     // The parts with the smallest sums go to the table while it stays small.
     std::stable_sort(parts.begin(), parts.end(),
                      [this](int a, int b) { return Range(a) < Range(b); });
-    const ForestIndex& f = forest_->Forest();
-    const int64_t divisor = std::max<int64_t>(forest_->Divisor(), 1);
+    const ForestIndex& f = forest_.Forest();
+    const int64_t divisor = std::max<int64_t>(forest_.Divisor(), 1);
     std::vector<int> tabled;
     int64_t tableRange = 0;
     int64_t tableNodes = 0;
@@ -169,7 +171,7 @@ int AntichainMeetInMiddle::PartToBranchOn(const std::vector<int>& listed, uint64
         return -1;
     }
     return *std::min_element(listed.begin(), listed.end(), [this](int a, int b) {
-        return forest_->Weight(a) < forest_->Weight(b);
+        return forest_.Weight(a) < forest_.Weight(b);
     });
 }
 
@@ -178,14 +180,14 @@ int AntichainMeetInMiddle::PartToBranchOn(const std::vector<int>& listed, uint64
 bool AntichainMeetInMiddle::Branch(int r, const std::vector<int>& tabled,
                                    const std::vector<int>& listed, int64_t offset,
                                    std::vector<int>& taken) {
-    const ForestIndex& f = forest_->Forest();
+    const ForestIndex& f = forest_.Forest();
     std::vector<int> rest = tabled;
     for (int p : listed) {
         if (p != r) {
             rest.push_back(p);
         }
     }
-    const int64_t w = forest_->Weight(r);
+    const int64_t w = forest_.Weight(r);
     if (w <= hi_ - offset) {
         taken.push_back(r);
         const bool done = Solve(rest, offset + w, taken);
@@ -215,9 +217,9 @@ bool AntichainMeetInMiddle::MeetTable(const std::vector<int>& listed,
         return false;
     }
     const Sums& sums = side.prefix.back();
-    const int64_t divisor = std::max<int64_t>(forest_->Divisor(), 1);
+    const int64_t divisor = std::max<int64_t>(forest_.Divisor(), 1);
     const int64_t top = std::min(tableRange, cap) / divisor;
-    table_.Fill(*forest_, tabled, top, row_);
+    table_.Fill(tabled, top, row_);
     if (!Spend(static_cast<int64_t>(row_.size()) * static_cast<int64_t>(tabled.size()) + 1)) {
         return false;
     }
@@ -320,10 +322,10 @@ AntichainMeetInMiddle::Split AntichainMeetInMiddle::Deal(const std::vector<int>&
 // are counted in units of cap / kCountSteps, rounded down, so a set up to cap is never left out;
 // sets a little above it may be counted too. False when the counting would cost too much.
 bool AntichainMeetInMiddle::CountPart(int root, int64_t cap, Counts& counts) {
-    const ForestIndex& f = forest_->Forest();
+    const ForestIndex& f = forest_.Forest();
     const int64_t unit = cap / kCountSteps + (cap % kCountSteps != 0 ? 1 : 0);
     const auto step = [this, cap, unit](int v) {
-        const int64_t w = forest_->Weight(v);
+        const int64_t w = forest_.Weight(v);
         return w <= cap ? static_cast<size_t>(w / std::max<int64_t>(unit, 1)) : kNoStep;
     };
     const int first = f.Enter(root);
@@ -401,26 +403,26 @@ bool AntichainMeetInMiddle::MeetLists(Side sides[2], int64_t offset,
 void AntichainMeetInMiddle::Keep(int64_t offset, int64_t sum, const std::vector<int>& taken,
                                  const Side* side, int64_t sideSum, const std::vector<int>* tabled,
                                  int64_t tableSum, const Side* other, int64_t otherSum) {
-    if (*found_ && (*found_)->sum >= offset + sum) {
+    if (best_.Found() && best_.sum >= offset + sum) {
         return;
     }
     if (want_ == Want::Any) {
-        *found_ = Found{offset + sum, {}};
+        best_ = SearchAnswer::Yes(offset + sum);
         return;
     }
-    Found result{offset + sum, taken};
+    std::vector<int> nodes = taken;
     rebuilding_ = true;
-    Rebuild(*side, sideSum, result.nodes);
+    Rebuild(*side, sideSum, nodes);
     if (tabled != nullptr && tableSum > 0) {
-        for (int node : table_.NodesFor(*forest_, *tabled, tableSum)) {
-            result.nodes.push_back(node);
+        for (int node : table_.NodesFor(*tabled, tableSum)) {
+            nodes.push_back(node);
         }
     }
     if (other != nullptr) {
-        Rebuild(*other, otherSum, result.nodes);
+        Rebuild(*other, otherSum, nodes);
     }
     rebuilding_ = false;
-    *found_ = std::move(result);
+    best_ = SearchAnswer::Yes(offset + sum, std::move(nodes));
 }
 
 // The sums of each prefix of a side's parts up to cap. A sum that stays below floor even with the
@@ -484,7 +486,7 @@ void AntichainMeetInMiddle::Recycle(Side& side) {
 // The sums a subtree can make, up to cap, worked out from the bottom up so that no call goes
 // deeper than one level.
 bool AntichainMeetInMiddle::PartSums(int root, int64_t cap, Sums& sums) {
-    const ForestIndex& f = forest_->Forest();
+    const ForestIndex& f = forest_.Forest();
     const int first = f.Enter(root);
     std::vector<Sums> below(static_cast<size_t>(f.Leave(root) - first));
     for (int i = f.Leave(root); i-- > first;) {
@@ -498,7 +500,7 @@ bool AntichainMeetInMiddle::PartSums(int root, int64_t cap, Sums& sums) {
             own = std::move(next);
             Sums().swap(below[static_cast<size_t>(f.Enter(*c) - first)]);
         }
-        const int64_t w = forest_->Weight(v);
+        const int64_t w = forest_.Weight(v);
         if (w <= cap) {
             own.insert(std::lower_bound(own.begin(), own.end(), w), w);
             own.erase(std::unique(own.begin(), own.end()), own.end());
@@ -565,7 +567,7 @@ void AntichainMeetInMiddle::Rebuild(const Side& side, int64_t sum, std::vector<i
 // The nodes for a sum within one subtree, without a call per level: either the root, or shares
 // of its children, each settled in turn.
 void AntichainMeetInMiddle::RebuildPart(int root, int64_t sum, std::vector<int>& nodes) {
-    const ForestIndex& f = forest_->Forest();
+    const ForestIndex& f = forest_.Forest();
     std::vector<std::pair<int, int64_t>> work{{root, sum}};
     while (!work.empty()) {
         auto [v, want] = work.back();
@@ -573,7 +575,7 @@ void AntichainMeetInMiddle::RebuildPart(int root, int64_t sum, std::vector<int>&
         if (want == 0) {
             continue;
         }
-        if (forest_->Weight(v) == want) {
+        if (forest_.Weight(v) == want) {
             nodes.push_back(v);
             continue;
         }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
+#include "search/SearchAnswer.h"
 #include "search/SubsetSumTable.h"
 #include "search/TakeableForest.h"
 
@@ -30,26 +30,21 @@ struct MeetLimits {
 // How long a list grows is told by counting the sets below the cap, not all sets: near a small
 // cap most sets are too large. Where the lists would be too long, a group is branched on (taken
 // whole, or opened into its children), and without one a leaf (taken, or left out). Gives up
-// when a list would grow past its limit or the work past its budget.
+// when a list would grow past its limit or the work past its budget. It answers about the forest
+// it is made for, as that forest stands at each call.
 class AntichainMeetInMiddle {
 public:
     static constexpr int kCountSteps = 256;  // of the sets counted below a cap
 
-    struct Found {
-        int64_t sum = 0;
-        std::vector<int> nodes;
-    };
-
-    explicit AntichainMeetInMiddle(ProgressGate& gate, MeetLimits limits = {})
-        : gate_(gate), limits_(limits) {}
+    AntichainMeetInMiddle(const TakeableForest& forest, ProgressGate& gate, MeetLimits limits = {})
+        : gate_(gate), limits_(limits), forest_(forest), table_(forest) {}
 
     // Largest: the largest sum with the nodes that make it; Any: some sum, without its nodes.
     enum class Want { Largest, Any };
 
-    // A sum in [lo, hi]; nothing in `found` when there is none; false when the limits were
-    // reached first.
-    bool LargestIn(const TakeableForest& forest, int64_t lo, int64_t hi,
-                   std::optional<Found>& found, Want want = Want::Largest);
+    // A sum in [lo, hi]: yes with it (and its nodes, for Largest), no when there is none, and
+    // unknown when the limits were reached first.
+    SearchAnswer LargestIn(int64_t lo, int64_t hi, Want want = Want::Largest);
     // Work done by the last call, in list entries and table words.
     int64_t Spent() const { return spent_; }
 
@@ -85,10 +80,10 @@ private:
     uint64_t Estimate(int v) const { return estimate_[static_cast<size_t>(v)]; }
     // Whether a node has children to be opened into.
     bool Opens(int v) const {
-        return forest_->Forest().ChildrenBegin(v) != forest_->Forest().ChildrenEnd(v);
+        return forest_.Forest().ChildrenBegin(v) != forest_.Forest().ChildrenEnd(v);
     }
     // The largest sum a node's subtree can make.
-    int64_t Range(int v) const { return forest_->Best(v); }
+    int64_t Range(int v) const { return forest_.Best(v); }
     void Measure();
     bool ListSide(Side& side, int64_t cap, int64_t floor);
     bool PartSums(int root, int64_t cap, Sums& sums);
@@ -105,7 +100,7 @@ private:
 
     ProgressGate& gate_;
     MeetLimits limits_;
-    const TakeableForest* forest_ = nullptr;
+    const TakeableForest& forest_;
     int64_t lo_ = 0;
     int64_t hi_ = 0;
     int64_t spent_ = 0;
@@ -113,7 +108,7 @@ private:
     Want want_ = Want::Largest;
     bool rebuilding_ = false;         // the limits were checked while the sums were listed
     std::vector<uint64_t> estimate_;  // per node: how many sets its subtree holds
-    std::optional<Found>* found_ = nullptr;
+    SearchAnswer best_;               // the best sum kept so far, as the answer stands
     SubsetSumTable table_;
     std::vector<uint64_t> row_;
     std::vector<Sums> spare_;  // lists' memory, kept for the next lists

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "search/ProgressGate.h"
+#include "search/SearchAnswer.h"
 #include "search/SearchProblem.h"
 
 namespace tarvex {
@@ -29,10 +30,11 @@ public:
     // (per unit of its work) the try costs more than it can save.
     static constexpr uint64_t kWorkPerCandidate = 8;
 
-    // The positions of the winning candidates in increasing order; empty when no combination
-    // leaves less free space than the empty container.
-    static std::vector<int> Run(const SearchProblem& problem, ProgressGate& gate,
-                                uint64_t quickWork = kQuickWork);
+    // Yes with the positions of the winning candidates in increasing order; no when no
+    // combination leaves less free space than the empty container. Never unknown: where a faster
+    // part cannot tell, the depth-first search does. The sizes are as given, so no sum is named.
+    static SearchAnswer Run(const SearchProblem& problem, ProgressGate& gate,
+                            uint64_t quickWork = kQuickWork);
 };
 
 }  // namespace tarvex

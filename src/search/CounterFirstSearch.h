@@ -5,6 +5,7 @@
 
 #include "search/AntichainDecision.h"
 #include "search/ExclusionSet.h"
+#include "search/SearchAnswer.h"
 
 namespace tarvex {
 
@@ -20,23 +21,23 @@ class ProgressGate;
 // about many more candidates than the answer needs.
 class CounterFirstSearch {
 public:
-    enum class Outcome { Found, None, Unknown };
-
     CounterFirstSearch(const std::vector<int64_t>& weights, const CandidateRelation& relation,
                        AntichainDecision& decision, ProgressGate& gate);
 
-    // known: a qualifying set (increasing positions), or empty when none is known. On Found,
-    // `found` holds the set in increasing order.
-    Outcome Run(int64_t lo, int64_t hi, std::vector<int> known, std::vector<int>& found);
+    // known: a qualifying set (increasing positions), or empty when none is known. Yes with the
+    // set, its members in increasing order.
+    SearchAnswer Run(int64_t lo, int64_t hi, std::vector<int> known);
 
 private:
-    // The smallest h with a qualifying set within 0..h, at most within_ - 1 when a set is known.
-    // -1 when there is no set, -2 when a question could not be answered.
-    int Highest(int64_t lo, int64_t hi);
-    int Upwards(int64_t lo, int64_t hi);
-    int Halving(int low, int64_t lo, int64_t hi);
+    // The smallest h with a qualifying set within 0..h, at most within_ - 1 when a set is known:
+    // yes with h as the one member, no when there is no set, unknown when a question could not
+    // be answered.
+    SearchAnswer Highest(int64_t lo, int64_t hi);
+    SearchAnswer Upwards(int64_t lo, int64_t hi);
+    SearchAnswer Halving(int low, int64_t lo, int64_t hi);
+    SearchAnswer Member(int h) const;
     // Whether a set within the first `before` positions qualifies.
-    AntichainDecision::Verdict Reaches(int before, int64_t lo, int64_t hi);
+    SearchAnswer::Verdict Reaches(int before, int64_t lo, int64_t hi);
 
     const std::vector<int64_t>& weights_;
     AntichainDecision& decision_;

@@ -24,9 +24,11 @@ CounterOrderSearch::CounterOrderSearch(const SearchProblem& problem,
     }
 }
 
-CounterOrderSearch::Outcome CounterOrderSearch::Run(const Goal& goal) {
+SearchAnswer CounterOrderSearch::Run(const Goal& goal) {
     goal_ = goal;
-    best_ = Outcome{{}, goal.free};
+    bestChosen_.clear();
+    bestFree_ = goal.free;
+    complete_ = true;
     threshold_ = bounds_.Threshold(goal_.free, !goal_.orEqual);
     sums_.assign(1, 0.0);
     frames_.clear();
@@ -38,8 +40,14 @@ CounterOrderSearch::Outcome CounterOrderSearch::Run(const Goal& goal) {
         Step();
     }
     chosen_.Clear();
-    std::sort(best_.chosen.begin(), best_.chosen.end());
-    return best_;
+    if (!complete_) {
+        return SearchAnswer::Unknown();
+    }
+    if (bestChosen_.empty()) {
+        return SearchAnswer::No();
+    }
+    std::sort(bestChosen_.begin(), bestChosen_.end());
+    return SearchAnswer::Yes(0, bestChosen_);
 }
 
 // No combination at all can reach the threshold and still fit.
@@ -63,7 +71,7 @@ void CounterOrderSearch::Step() {
     const int t = frame.next++;
     gate_.Tick();
     if (goal_.work != 0 && ++work_ > goal_.work) {
-        best_.complete = false;
+        complete_ = false;
         finished_ = true;
         return;
     }
@@ -153,11 +161,11 @@ void CounterOrderSearch::Evaluate() {
         return;
     }
     const double F = p_.capacity - total;
-    if (!(F < best_.free || (goal_.orEqual && F == best_.free))) {
+    if (!(F < bestFree_ || (goal_.orEqual && F == bestFree_))) {
         return;
     }
-    best_.free = F;
-    best_.chosen = chosen_.Chosen();
+    bestFree_ = F;
+    bestChosen_ = chosen_.Chosen();
     goal_.orEqual = false;
     threshold_ = bounds_.Threshold(F, true);
     // With finite values no combination that fits leaves less than nothing.

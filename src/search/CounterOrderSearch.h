@@ -8,6 +8,7 @@
 #include "search/CompletionOracle.h"
 #include "search/ExclusionSet.h"
 #include "search/FittingMass.h"
+#include "search/SearchAnswer.h"
 #include "search/SearchProblem.h"
 #include "search/SumBounds.h"
 
@@ -23,7 +24,8 @@ class ProgressGate;
 // sum and fewer members. Used where sums are rounded, sizes negative or the relation one-sided;
 // every sum is added up in candidate order, exactly as the run adds it up. A branch is left out
 // only when bounds, or a short search of the largest candidates first (CompletionOracle), show
-// that nothing in it can be kept.
+// that nothing in it can be kept. Its answer names the members of the last combination kept; as its
+// sums are of the sizes as given, not of whole units, it gives no sum.
 class CounterOrderSearch {
 public:
     struct Goal {
@@ -34,16 +36,11 @@ public:
         uint64_t work = 0;
     };
 
-    struct Outcome {
-        std::vector<int> chosen;  // increasing positions; empty when none was kept
-        double free = 0.0;
-        bool complete = true;  // false when the steps ran out first
-    };
-
     CounterOrderSearch(const SearchProblem& problem, const CandidateRelation& relation,
                        const SumBounds& bounds, ProgressGate& gate);
 
-    Outcome Run(const Goal& goal);
+    // Yes with the last combination kept, no when none was, unknown when the work ran out first.
+    SearchAnswer Run(const Goal& goal);
 
 private:
     struct Frame {
@@ -76,7 +73,9 @@ private:
     std::vector<Frame> frames_;
     Goal goal_{};
     double threshold_ = 0.0;
-    Outcome best_;
+    std::vector<int> bestChosen_;  // empty while none was kept
+    double bestFree_ = 0.0;
+    bool complete_ = true;  // false when the work ran out first
     bool finished_ = false;
     uint64_t steps_ = 0;
     uint64_t work_ = 0;

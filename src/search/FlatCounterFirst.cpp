@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "search/BitRow.h"
 #include "search/ProgressGate.h"
@@ -11,31 +12,23 @@
 
 namespace tarvex {
 
-FlatCounterFirst::Outcome FlatCounterFirst::Run(const std::vector<int64_t>& weights, int64_t lo,
-                                                int64_t hi, std::vector<int>& found) {
-    weights_ = &weights;
+SearchAnswer FlatCounterFirst::Run(int64_t lo, int64_t hi) {
     spent_ = 0;
-    found.clear();
-    const Outcome outcome = Solve(static_cast<int>(weights.size()), lo, hi, found);
-    std::sort(found.begin(), found.end());
-    return outcome;
-}
-
-FlatCounterFirst::Outcome FlatCounterFirst::Solve(int end, int64_t lo, int64_t hi,
-                                                  std::vector<int>& found) {
+    std::vector<int> found;
+    int64_t sum = 0;
+    int end = static_cast<int>(weights_.size());
     while (true) {
         if (hi < 0 || lo > hi) {
-            return Outcome::None;
+            return SearchAnswer::No();
         }
         if (lo <= 0) {
-            return Outcome::Found;
+            std::sort(found.begin(), found.end());
+            return SearchAnswer::Yes(sum, std::move(found));
         }
         if (end == 0) {
-            return Outcome::None;
+            return SearchAnswer::No();
         }
-        std::vector<int> high;
-        int64_t highSum = 0;
-        Walk walk = Walk::TooLong;
+        SearchAnswer high;
         // A longer low list for every walk that ran out of steps; the last one has no limit.
         const int largest = std::min(end / 2, kLargestLowPart);
         int low = std::min(largest, FirstLowPart(end, lo, hi));
@@ -44,24 +37,20 @@ FlatCounterFirst::Outcome FlatCounterFirst::Solve(int end, int64_t lo, int64_t h
             BuildFilter(hi - lo + 1);
             // A walk as long as the list before the list grows: neither outweighs the other.
             const int64_t steps = low == largest ? kBudget : int64_t{4} << low;
-            walk = WalkHigh(low, end, lo, hi, steps, high, highSum);
-            if (walk != Walk::TooLong || low == largest) {
+            high = WalkHigh(low, end, lo, hi, steps);
+            if (high.Proven() || low == largest) {
                 break;
             }
             low = std::min(largest, low + 3);
         }
-        switch (walk) {
-            case Walk::Found:
-                break;
-            case Walk::None:
-                return Outcome::None;
-            case Walk::TooLong:
-                return Outcome::Unknown;
+        if (!high.Found()) {
+            return high;
         }
-        found.insert(found.end(), high.begin(), high.end());
+        found.insert(found.end(), high.members.begin(), high.members.end());
+        sum += high.sum;
         end = low;
-        lo -= highSum;
-        hi -= highSum;
+        lo -= high.sum;
+        hi -= high.sum;
     }
 }
 
@@ -71,7 +60,7 @@ void FlatCounterFirst::ListLow(int low, int64_t hi) {
     lowSums_.assign(1, 0);
     std::vector<int64_t> merged;
     for (int i = 0; i < low; ++i) {
-        sortedsums::MergeShifted(lowSums_, (*weights_)[static_cast<size_t>(i)], hi, merged);
+        sortedsums::MergeShifted(lowSums_, weights_[static_cast<size_t>(i)], hi, merged);
         lowSums_.swap(merged);
         gate_.Tick(static_cast<int64_t>(lowSums_.size()));
     }
@@ -105,7 +94,7 @@ int FlatCounterFirst::FirstLowPart(int end, int64_t lo, int64_t hi) const {
     const double width = static_cast<double>(hi - lo + 1);
     double reach = 0.0;
     for (int t = 1; t <= end; ++t) {
-        reach += static_cast<double>((*weights_)[static_cast<size_t>(t - 1)]);
+        reach += static_cast<double>(weights_[static_cast<size_t>(t - 1)]);
         if (std::ldexp(width, t) >= reach && reach >= static_cast<double>(lo)) {
             return std::max(8, (t + 1) / 2);
         }
@@ -187,10 +176,8 @@ int FlatCounterFirst::FirstHit(int64_t base, int count, const int64_t* blockSum,
 // Depth first from the highest position, each position first left out, then taken; a branch is
 // cut when the sums below it cannot reach the range. At the bottom the low half's list says
 // whether a partner exists.
-FlatCounterFirst::Walk FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, int64_t hi,
-                                                  int64_t steps, std::vector<int>& high,
-                                                  int64_t& highSum) {
-    const auto& w = *weights_;
+SearchAnswer FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, int64_t hi, int64_t steps) {
+    const auto& w = weights_;
     std::vector<int64_t> below(static_cast<size_t>(end - low) + 1, 0);  // sum of [low, low + i)
     for (int i = low; i < end; ++i) {
         below[static_cast<size_t>(i - low) + 1] =
@@ -216,7 +203,7 @@ FlatCounterFirst::Walk FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, 
     int64_t sum = 0;
     for (int64_t step = 0; !stack.empty(); ++step) {
         if (step >= steps || ++spent_ > kBudget) {
-            return Walk::TooLong;
+            return SearchAnswer::Unknown();
         }
         gate_.Tick();
         Frame& frame = stack.back();
@@ -234,14 +221,15 @@ FlatCounterFirst::Walk FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, 
                     gate_.Tick(count);
                     const int hit = FirstHit(sum, count, blockSum.data(), lo, hi);
                     if (hit >= 0) {
-                        high = chosen;
+                        std::vector<int> high = chosen;
                         for (int b = 0; b < p - low; ++b) {
                             if ((hit >> b & 1) != 0) {
                                 high.push_back(low + b);
                             }
                         }
-                        highSum = sum + blockSum[static_cast<size_t>(hit)];
-                        return Walk::Found;
+                        std::sort(high.begin(), high.end());
+                        return SearchAnswer::Yes(sum + blockSum[static_cast<size_t>(hit)],
+                                                 std::move(high));
                     }
                     stack.pop_back();
                     break;
@@ -263,7 +251,7 @@ FlatCounterFirst::Walk FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, 
                 break;
         }
     }
-    return Walk::None;
+    return SearchAnswer::No();
 }
 
 }  // namespace tarvex

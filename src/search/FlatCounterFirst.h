@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/SearchAnswer.h"
+
 namespace tarvex {
 
 class ProgressGate;
@@ -23,30 +25,25 @@ public:
     static constexpr int kBlock = 6;  // the lowest positions of a walk, looked up together
     static constexpr int64_t kBudget = int64_t{1} << 29;  // steps of the walks in all
 
-    enum class Outcome { Found, None, Unknown };
+    // weights: the candidates' sizes in units, by position.
+    FlatCounterFirst(const std::vector<int64_t>& weights, ProgressGate& gate)
+        : gate_(gate), weights_(weights) {}
 
-    explicit FlatCounterFirst(ProgressGate& gate) : gate_(gate) {}
-
-    // weights: the candidates' sizes in units, by position. On Found, `found` holds the set in
-    // increasing order.
-    Outcome Run(const std::vector<int64_t>& weights, int64_t lo, int64_t hi,
-                std::vector<int>& found);
+    // Yes with the set, its members in increasing order; unknown when the walks ran out of steps.
+    SearchAnswer Run(int64_t lo, int64_t hi);
 
 private:
-    enum class Walk { Found, None, TooLong };
-
-    Outcome Solve(int end, int64_t lo, int64_t hi, std::vector<int>& found);
     void ListLow(int low, int64_t hi);
-    // The high part: a walk over positions [low, end) in counter order of at most `steps`.
-    Walk WalkHigh(int low, int end, int64_t lo, int64_t hi, int64_t steps, std::vector<int>& high,
-                  int64_t& highSum);
+    // The high part: a walk over positions [low, end) in counter order of at most `steps`, which
+    // is unknown when the steps run out first.
+    SearchAnswer WalkHigh(int low, int end, int64_t lo, int64_t hi, int64_t steps);
     int FirstHit(int64_t base, int count, const int64_t* blockSum, int64_t lo, int64_t hi) const;
     bool LowHas(int64_t from, int64_t to) const;
     void BuildFilter(int64_t width);
     int FirstLowPart(int end, int64_t lo, int64_t hi) const;
 
     ProgressGate& gate_;
-    const std::vector<int64_t>* weights_ = nullptr;
+    const std::vector<int64_t>& weights_;
     std::vector<int64_t> lowSums_;
     // Where in lowSums_ each bucket of values begins, so that a look-up touches little memory.
     std::vector<uint32_t> bucketStart_;

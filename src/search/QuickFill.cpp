@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include "search/BitRow.h"
 
@@ -18,64 +19,59 @@ constexpr char kAboveReserved = 3;
 
 }  // namespace
 
-std::optional<std::vector<int>> QuickFill::Find(const TakeableForest& forest, int64_t lo,
-                                                int64_t hi, bool meeting) {
-    SortByWeight(forest);
-    Reserve(forest, kReserved, kTableSpan);
-    if (auto found = Fill(forest, lo, hi, false)) {
+SearchAnswer QuickFill::Find(int64_t lo, int64_t hi, bool meeting) {
+    SortByWeight();
+    Reserve(kReserved, kTableSpan);
+    SearchAnswer found = Fill(lo, hi, false);
+    if (found.Found() || !meeting) {
         return found;
     }
-    if (!meeting) {
-        return std::nullopt;
-    }
-    return Meet(forest, lo, hi, kMeetReserved);
+    return Meet(lo, hi, kMeetReserved);
 }
 
-std::optional<std::vector<int>> QuickFill::FindWithLargerReserve(const TakeableForest& forest,
-                                                                 int64_t lo, int64_t hi) {
-    SortByWeight(forest);
-    return Meet(forest, lo, hi, kLargerReserve);
+SearchAnswer QuickFill::FindWithLargerReserve(int64_t lo, int64_t hi) {
+    SortByWeight();
+    return Meet(lo, hi, kLargerReserve);
 }
 
-void QuickFill::SortByWeight(const TakeableForest& forest) {
-    byWeight_.resize(static_cast<size_t>(forest.Count()));
+void QuickFill::SortByWeight() {
+    byWeight_.resize(static_cast<size_t>(forest_.Count()));
     std::iota(byWeight_.begin(), byWeight_.end(), 0);
     std::stable_sort(byWeight_.begin(), byWeight_.end(),
-                     [&forest](int a, int b) { return forest.Weight(a) > forest.Weight(b); });
+                     [this](int a, int b) { return forest_.Weight(a) > forest_.Weight(b); });
 }
 
 // The fill whose rest a reserve of up to `count` of the smallest leaves makes up by meeting in
 // the middle.
-std::optional<std::vector<int>> QuickFill::Meet(const TakeableForest& forest, int64_t lo,
-                                                int64_t hi, size_t count) {
-    Reserve(forest, count, std::numeric_limits<int64_t>::max());
-    const int64_t reservedSum = ReservedSum(forest);
+SearchAnswer QuickFill::Meet(int64_t lo, int64_t hi, size_t count) {
+    Reserve(count, std::numeric_limits<int64_t>::max());
+    const int64_t reservedSum = ReservedSum();
     if (std::ldexp(1.0, static_cast<int>(reserved_.size())) * kSparsest <
         static_cast<double>(reservedSum)) {
-        return std::nullopt;
+        return SearchAnswer::Unknown();
     }
-    ListHalves(forest);
-    return Fill(forest, lo, hi, true);
+    ListHalves();
+    return Fill(lo, hi, true);
 }
 
-int64_t QuickFill::ReservedSum(const TakeableForest& forest) const {
+int64_t QuickFill::ReservedSum() const {
     int64_t sum = 0;
     for (int r : reserved_) {
-        sum += forest.Weight(r);
+        sum += forest_.Weight(r);
     }
     return sum;
 }
 
 // Keeps back up to `count` of the smallest leaves while their sum stays within `span`.
-void QuickFill::Reserve(const TakeableForest& forest, size_t count, int64_t span) {
-    const ForestIndex& f = forest.Forest();
+void QuickFill::Reserve(size_t count, int64_t span) {
+    const ForestIndex& f = forest_.Forest();
     reserved_.clear();
     int64_t reservedSum = 0;
     for (auto it = byWeight_.rbegin(); it != byWeight_.rend() && reserved_.size() < count; ++it) {
         if (f.ChildrenBegin(*it) == f.ChildrenEnd(*it) &&
-            reservedSum <= span - forest.Weight(*it)) {
+            reservedSum <= span - forest_.Weight(*it)) {
             reserved_.push_back(*it);
-            reservedSum += forest.Weight(*it);
+            reservedSum += forest_.Weight(*it);
         }
     }
 }
@@ -84,9 +80,8 @@ void QuickFill::Reserve(const TakeableForest& forest, size_t count, int64_t span
 // in the middle, at other shares of it, since each aim leaves another rest; and last at the limit.
 // When meeting, the large nodes may then also be folders above reserved leaves, which those
 // leaves' sets then do without: the large nodes alone can often not come close enough.
-std::optional<std::vector<int>> QuickFill::Fill(const TakeableForest& forest, int64_t lo,
-                                                int64_t hi, bool meeting) {
-    const int64_t reservedSum = ReservedSum(forest);
+SearchAnswer QuickFill::Fill(int64_t lo, int64_t hi, bool meeting) {
+    const int64_t reservedSum = ReservedSum();
     std::vector<int64_t> aims{hi - reservedSum / 2};
     if (meeting) {
         for (int k = 1; k <= kMoreAims / 2; ++k) {
@@ -102,53 +97,54 @@ std::optional<std::vector<int>> QuickFill::Fill(const TakeableForest& forest, in
             break;
         }
         for (const int64_t aim : aims) {
-            if (auto found = Try(forest, lo, hi, aim, kNoNode, open, meeting)) {
+            if (SearchAnswer found = Try(lo, hi, aim, kNoNode, open, meeting); found.Found()) {
                 return found;
             }
         }
-        if (!meeting || !Greedy(forest, aims.front(), kNoNode, open)) {
+        if (!meeting || !Greedy(aims.front(), kNoNode, open)) {
             continue;
         }
         // The largest nodes taken may be the ones that keep the others from coming close.
         const std::vector<int> taken = taken_;
         for (size_t k = 0; k < std::min(taken.size(), kBanned); ++k) {
-            if (auto found = Try(forest, lo, hi, aims.front(), taken[k], open, meeting)) {
+            if (SearchAnswer found = Try(lo, hi, aims.front(), taken[k], open, meeting);
+                found.Found()) {
                 return found;
             }
         }
         tried_.clear();
     }
-    return std::nullopt;
+    return SearchAnswer::Unknown();
 }
 
-// One greedy fill with the reserve making up the rest; nothing when it fails or ends with a sum
+// One greedy fill with the reserve making up the rest; Unknown when it fails or ends with a sum
 // already tried.
-std::optional<std::vector<int>> QuickFill::Try(const TakeableForest& forest, int64_t lo, int64_t hi,
-                                               int64_t aim, int banned, bool open, bool meeting) {
-    if (!Greedy(forest, aim, banned, open) ||
+SearchAnswer QuickFill::Try(int64_t lo, int64_t hi, int64_t aim, int banned, bool open,
+                            bool meeting) {
+    if (!Greedy(aim, banned, open) ||
         std::find(tried_.begin(), tried_.end(), sum_) != tried_.end()) {
-        return std::nullopt;
+        return SearchAnswer::Unknown();
     }
     tried_.push_back(sum_);
-    auto rest =
-        meeting ? MeetUp(forest, lo - sum_, hi - sum_) : MakeUp(forest, lo - sum_, hi - sum_);
-    if (!rest) {
-        return std::nullopt;
+    SearchAnswer rest = meeting ? MeetUp(lo - sum_, hi - sum_) : MakeUp(lo - sum_, hi - sum_);
+    if (!rest.Found()) {
+        return SearchAnswer::Unknown();
     }
     std::vector<int> found = taken_;
-    found.insert(found.end(), rest->begin(), rest->end());
-    return found;
+    found.insert(found.end(), rest.members.begin(), rest.members.end());
+    std::sort(found.begin(), found.end());
+    return SearchAnswer::Yes(sum_ + rest.sum, std::move(found));
 }
 
 // Takes the largest nodes that still fit under the limit and exclude none of those taken, never a
 // reserved leaf nor `banned`, and above a reserved leaf only when `open`; false when the limit is
 // negative.
-bool QuickFill::Greedy(const TakeableForest& forest, int64_t limit, int banned, bool open) {
+bool QuickFill::Greedy(int64_t limit, int banned, bool open) {
     if (limit < 0) {
         return false;
     }
-    const ForestIndex& f = forest.Forest();
-    const auto m = static_cast<size_t>(forest.Count());
+    const ForestIndex& f = forest_.Forest();
+    const auto m = static_cast<size_t>(forest_.Count());
     state_.assign(m, kFree);
     takenBelow_.assign(m, 0);
     taken_.clear();
@@ -165,17 +161,17 @@ bool QuickFill::Greedy(const TakeableForest& forest, int64_t limit, int banned, 
     }
     for (int v : byWeight_) {
         if (v != banned) {
-            Take(forest, v, limit);
+            Take(v, limit);
         }
     }
     return true;
 }
 
 // Takes a node if it is free, fits and lies neither above nor below one taken.
-void QuickFill::Take(const TakeableForest& forest, int v, int64_t limit) {
-    const ForestIndex& f = forest.Forest();
+void QuickFill::Take(int v, int64_t limit) {
+    const ForestIndex& f = forest_.Forest();
     const auto i = static_cast<size_t>(v);
-    if (state_[i] != kFree || takenBelow_[i] != 0 || sum_ + forest.Weight(v) > limit) {
+    if (state_[i] != kFree || takenBelow_[i] != 0 || sum_ + forest_.Weight(v) > limit) {
         return;
     }
     for (int a = f.Parent(v); a >= 0; a = f.Parent(a)) {
@@ -185,7 +181,7 @@ void QuickFill::Take(const TakeableForest& forest, int v, int64_t limit) {
     }
     state_[i] = kTaken;
     taken_.push_back(v);
-    sum_ += forest.Weight(v);
+    sum_ += forest_.Weight(v);
     for (int a = f.Parent(v); a >= 0; a = f.Parent(a)) {
         ++takenBelow_[static_cast<size_t>(a)];
     }
@@ -193,18 +189,17 @@ void QuickFill::Take(const TakeableForest& forest, int v, int64_t limit) {
 
 // A subset of the reserved leaves with a sum in [lo, hi], from a table of the sums that each
 // prefix of them can make.
-std::optional<std::vector<int>> QuickFill::MakeUp(const TakeableForest& forest, int64_t lo,
-                                                  int64_t hi) const {
+SearchAnswer QuickFill::MakeUp(int64_t lo, int64_t hi) const {
     lo = std::max<int64_t>(lo, 0);
     if (lo > hi) {
-        return std::nullopt;
+        return SearchAnswer::No();
     }
     if (lo == 0) {
-        return std::vector<int>{};
+        return SearchAnswer::Yes(0);
     }
-    const int64_t total = ReservedSum(forest);
+    const int64_t total = ReservedSum();
     if (lo > total) {
-        return std::nullopt;
+        return SearchAnswer::No();
     }
     const int64_t top = std::min(hi, total);
     const size_t words = bitrow::Words(top);
@@ -215,32 +210,33 @@ std::optional<std::vector<int>> QuickFill::MakeUp(const TakeableForest& forest, 
         uint64_t* row = table_.data() + k * words;
         const uint64_t* before = row - words;
         std::copy(before, before + words, row);
-        bitrow::OrShifted(row, before, forest.Weight(reserved_[k - 1]), words);
+        bitrow::OrShifted(row, before, forest_.Weight(reserved_[k - 1]), words);
     }
     int64_t s = bitrow::FirstIn(table_.data() + (rows - 1) * words, lo, top);
     if (s < 0) {
-        return std::nullopt;
+        return SearchAnswer::No();
     }
+    const int64_t sum = s;
     std::vector<int> picked;
     for (size_t k = rows - 1; k > 0 && s > 0; --k) {
         if (!bitrow::Test(table_.data() + (k - 1) * words, s)) {
             picked.push_back(reserved_[k - 1]);
-            s -= forest.Weight(reserved_[k - 1]);
+            s -= forest_.Weight(reserved_[k - 1]);
         }
     }
-    return picked;
+    return SearchAnswer::Yes(sum, std::move(picked));
 }
 
 // The sums of the subsets of each half of the reserve, each list in increasing order, with a mask
 // of the leaves behind each sum.
-void QuickFill::ListHalves(const TakeableForest& forest) {
+void QuickFill::ListHalves() {
     const size_t half = reserved_.size() / 2;
     const auto sums = [&](size_t from, size_t to, Halves& out) {
         out.assign(1, {0, 0});
         Halves shifted;
         Halves merged;
         for (size_t k = from; k < to; ++k) {
-            const int64_t w = forest.Weight(reserved_[k]);
+            const int64_t w = forest_.Weight(reserved_[k]);
             shifted = out;
             for (auto& [sum, mask] : shifted) {
                 sum += w;
@@ -258,13 +254,12 @@ void QuickFill::ListHalves(const TakeableForest& forest) {
 // A subset of the reserved leaves with a sum in [lo, hi], none below a node taken: going up the
 // left list, the largest right sum that still fits only moves down, so one sweep over both lists
 // answers.
-std::optional<std::vector<int>> QuickFill::MeetUp(const TakeableForest& forest, int64_t lo,
-                                                  int64_t hi) const {
+SearchAnswer QuickFill::MeetUp(int64_t lo, int64_t hi) const {
     lo = std::max<int64_t>(lo, 0);
     if (lo > hi) {
-        return std::nullopt;
+        return SearchAnswer::No();
     }
-    const ForestIndex& f = forest.Forest();
+    const ForestIndex& f = forest_.Forest();
     const size_t half = reserved_.size() / 2;
     uint32_t barred[2] = {0, 0};  // leaves of each half below a node taken
     for (size_t k = 0; k < reserved_.size(); ++k) {
@@ -297,9 +292,9 @@ std::optional<std::vector<int>> QuickFill::MeetUp(const TakeableForest& forest, 
                 picked.push_back(reserved_[k]);
             }
         }
-        return picked;
+        return SearchAnswer::Yes(a + at(j).first, std::move(picked));
     }
-    return std::nullopt;
+    return SearchAnswer::No();
 }
 
 }  // namespace tarvex

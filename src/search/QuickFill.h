@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "search/SearchAnswer.h"
 #include "search/TakeableForest.h"
 
 namespace tarvex {
@@ -15,8 +15,8 @@ namespace tarvex {
 // to lie dense, the last units are made up by meeting in the middle over the smallest leaves
 // instead. Since one greedy pass often ends with the same large nodes whatever it aims at, it
 // also aims at other shares of the reserve, leaves out each of the largest nodes taken in turn,
-// and lets the large nodes be folders above reserved leaves. It never says no; nothing means it
-// did not find one.
+// and lets the large nodes be folders above reserved leaves. It answers about the forest it is
+// made for, as that forest stands at each call; it never says no: Unknown means it found none.
 class QuickFill {
 public:
     static constexpr int kReserved = 48;            // smallest leaves kept back
@@ -27,37 +27,34 @@ public:
     static constexpr int kMoreAims = 16;  // other shares of the reserve aimed at
     static constexpr size_t kBanned = 8;  // largest nodes taken, each left out once
 
-    // Node numbers of the set found, in no particular order; without `meeting`, only the table
-    // of the smallest leaves makes up the rest.
-    std::optional<std::vector<int>> Find(const TakeableForest& forest, int64_t lo, int64_t hi,
-                                         bool meeting);
+    explicit QuickFill(const TakeableForest& forest) : forest_(forest) {}
+
+    // Yes with the node numbers of the set found; without `meeting`, only the table of the
+    // smallest leaves makes up the rest.
+    SearchAnswer Find(int64_t lo, int64_t hi, bool meeting);
     // A dearer try, for questions that nothing cheaper answers: a reserve of up to
     // kLargerReserve leaves, whose lists are 16 times as long, makes up the rest.
-    std::optional<std::vector<int>> FindWithLargerReserve(const TakeableForest& forest, int64_t lo,
-                                                          int64_t hi);
+    SearchAnswer FindWithLargerReserve(int64_t lo, int64_t hi);
 
 private:
-    std::optional<std::vector<int>> Fill(const TakeableForest& forest, int64_t lo, int64_t hi,
-                                         bool meeting);
-    void Reserve(const TakeableForest& forest, size_t count, int64_t span);
-    int64_t ReservedSum(const TakeableForest& forest) const;
+    SearchAnswer Fill(int64_t lo, int64_t hi, bool meeting);
+    void Reserve(size_t count, int64_t span);
+    int64_t ReservedSum() const;
     static constexpr int kNoNode = -1;
 
-    std::optional<std::vector<int>> Try(const TakeableForest& forest, int64_t lo, int64_t hi,
-                                        int64_t aim, int banned, bool open, bool meeting);
-    bool Greedy(const TakeableForest& forest, int64_t limit, int banned, bool open);
-    void Take(const TakeableForest& forest, int v, int64_t limit);
-    std::optional<std::vector<int>> MakeUp(const TakeableForest& forest, int64_t lo,
-                                           int64_t hi) const;
-    void SortByWeight(const TakeableForest& forest);
-    std::optional<std::vector<int>> Meet(const TakeableForest& forest, int64_t lo, int64_t hi,
-                                         size_t count);
-    void ListHalves(const TakeableForest& forest);
-    std::optional<std::vector<int>> MeetUp(const TakeableForest& forest, int64_t lo,
-                                           int64_t hi) const;
+    SearchAnswer Try(int64_t lo, int64_t hi, int64_t aim, int banned, bool open, bool meeting);
+    bool Greedy(int64_t limit, int banned, bool open);
+    void Take(int v, int64_t limit);
+    // The reserved leaves that make up the rest: yes with them, or no.
+    SearchAnswer MakeUp(int64_t lo, int64_t hi) const;
+    void SortByWeight();
+    SearchAnswer Meet(int64_t lo, int64_t hi, size_t count);
+    void ListHalves();
+    SearchAnswer MeetUp(int64_t lo, int64_t hi) const;
 
     using Halves = std::vector<std::pair<int64_t, uint32_t>>;
 
+    const TakeableForest& forest_;
     std::vector<int> byWeight_;  // nodes, largest first
     std::vector<int> reserved_;  // the smallest leaves, smallest first
     std::vector<char> state_;    // per node: 0 free, 1 taken, 2 reserved, 3 above a reserved one

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "search/SearchAnswer.h"
 #include "search/TakeableForest.h"
 
 namespace tarvex {
@@ -20,34 +20,35 @@ public:
     static constexpr int64_t kBudget = int64_t{1} << 24;
     static constexpr int64_t kLargestRow = int64_t{1} << 28;  // bits
 
-    // Whether the forest is small enough for a table of sums in [lo, hi].
-    bool Fits(const TakeableForest& forest, int64_t lo, int64_t hi);
+    // Answers about the forest it is made for, as that forest stands at each call.
+    explicit SubsetSumTable(const TakeableForest& forest) : forest_(forest) {}
 
-    // The largest sum in [lo, hi] (sizes in units), or nothing when none can be made.
-    std::optional<int64_t> LargestIn(const TakeableForest& forest, int64_t lo, int64_t hi);
-    // Nodes making up a sum in [lo, hi] that LargestIn found possible.
-    std::vector<int> NodesFor(const TakeableForest& forest, int64_t lo, int64_t hi, int64_t sum);
+    // Whether the forest is small enough for a table of sums in [lo, hi].
+    bool Fits(int64_t lo, int64_t hi);
+
+    // The largest sum in [lo, hi] (sizes in units): yes with it, and with the nodes that make it
+    // up when `withNodes`; no when none can be made.
+    SearchAnswer LargestIn(int64_t lo, int64_t hi, bool withNodes);
     // Nodes within the subtrees of some roots making up a sum they can make.
-    std::vector<int> NodesFor(const TakeableForest& forest, const std::vector<int>& roots,
-                              int64_t sum);
+    std::vector<int> NodesFor(const std::vector<int>& roots, int64_t sum);
 
     // The sums the subtrees of the given roots can make, up to `top`, in units of the forest's
     // divisor (bit s: the sum s times the divisor).
-    void Fill(const TakeableForest& forest, const std::vector<int>& roots, int64_t top,
-              std::vector<uint64_t>& row);
+    void Fill(const std::vector<int>& roots, int64_t top, std::vector<uint64_t>& row);
 
 private:
     enum class Rows { Sums, Shortfalls };
     enum class Choice { Both, PassOnly, TakeOnly };
 
-    static Rows Cheaper(const TakeableForest& forest, int64_t lo, int64_t hi);
-    static int64_t RowBits(const TakeableForest& forest, Rows rows, int64_t lo, int64_t hi);
-    Choice Reach(const TakeableForest& forest, Rows rows, int v, int64_t top) const;
-    void FillRows(const TakeableForest& forest, const std::vector<int>& roots, int64_t top,
-                  Rows rows, std::vector<uint64_t>& row);
-    void Split(const TakeableForest& forest, std::vector<int> roots, int64_t value, Rows rows,
-               std::vector<int>& taken);
+    Rows Cheaper(int64_t lo, int64_t hi) const;
+    int64_t RowBits(Rows rows, int64_t lo, int64_t hi) const;
+    Choice Reach(Rows rows, int v, int64_t top) const;
+    std::vector<int> NodesFor(int64_t lo, int64_t hi, int64_t sum);
+    void FillRows(const std::vector<int>& roots, int64_t top, Rows rows,
+                  std::vector<uint64_t>& row);
+    void Split(std::vector<int> roots, int64_t value, Rows rows, std::vector<int>& taken);
 
+    const TakeableForest& forest_;
     int64_t divisor_ = 1;
     std::vector<std::vector<uint64_t>> pending_;
     std::vector<int> pendingEnd_;

@@ -19,6 +19,7 @@
 #include "search/ExclusionSet.h"
 #include "search/ProgressGate.h"
 #include "search/QuickFill.h"
+#include "search/SearchAnswer.h"
 #include "search/SearchProblem.h"
 #include "search/TakeableForest.h"
 
@@ -213,12 +214,12 @@ std::vector<int> RandomChosen(std::mt19937_64& rng, const SearchProblem& p, int 
 }
 
 void ExpectNamesASet(const SearchProblem& p, const std::vector<int64_t>& weights,
-                     const std::vector<uint32_t>& allowed, const AntichainDecision::Answer& a) {
+                     const std::vector<uint32_t>& allowed, const SearchAnswer& a) {
     uint32_t mask = 0;
-    for (int c : a.chosen) {
+    for (int c : a.members) {
         mask |= uint32_t{1} << c;
     }
-    EXPECT_TRUE(std::is_sorted(a.chosen.begin(), a.chosen.end()));
+    EXPECT_TRUE(std::is_sorted(a.members.begin(), a.members.end()));
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), mask), allowed.end());
     EXPECT_EQ(SumOf(weights, mask), a.sum);
     (void)p;
@@ -256,14 +257,14 @@ TEST_P(AntichainDecisionShapes, AnswersAsTheSetsThereAreSay) {
                          ": before " + std::to_string(before) + ", [" + std::to_string(lo) + ", " +
                          std::to_string(hi) + "]");
             const auto within = decision.Within(before, chosen, lo, hi);
-            ASSERT_NE(within.verdict, AntichainDecision::Verdict::Unknown);
-            EXPECT_EQ(within.verdict == AntichainDecision::Verdict::Yes, largest.has_value());
-            if (within.verdict == AntichainDecision::Verdict::Yes && !within.chosen.empty()) {
+            ASSERT_NE(within.verdict, SearchAnswer::Verdict::Unknown);
+            EXPECT_EQ(within.verdict == SearchAnswer::Verdict::Yes, largest.has_value());
+            if (within.verdict == SearchAnswer::Verdict::Yes && !within.members.empty()) {
                 ExpectNamesASet(p, inst.weights, allowed, within);
             }
             const auto most = decision.Largest(before, chosen, lo, hi);
-            ASSERT_NE(most.verdict, AntichainDecision::Verdict::Unknown);
-            EXPECT_EQ(most.verdict == AntichainDecision::Verdict::Yes, largest.has_value());
+            ASSERT_NE(most.verdict, SearchAnswer::Verdict::Unknown);
+            EXPECT_EQ(most.verdict == SearchAnswer::Verdict::Yes, largest.has_value());
             if (largest) {
                 EXPECT_EQ(most.sum, *largest);
                 ExpectNamesASet(p, inst.weights, allowed, most);
@@ -305,12 +306,11 @@ TEST_P(AntichainDecisionShapes, BuildsTheFirstSetInCounterOrder) {
             }
         }
         SCOPED_TRACE("round " + std::to_string(round));
-        std::vector<int> found;
-        const auto outcome = builder.Run(lo, hi, {}, found);
-        ASSERT_NE(outcome, CounterFirstSearch::Outcome::Unknown);
-        ASSERT_EQ(outcome == CounterFirstSearch::Outcome::Found, first.has_value());
+        const SearchAnswer outcome = builder.Run(lo, hi, {});
+        ASSERT_NE(outcome.verdict, SearchAnswer::Verdict::Unknown);
+        ASSERT_EQ(outcome.verdict == SearchAnswer::Verdict::Yes, first.has_value());
         uint32_t mask = 0;
-        for (int c : found) {
+        for (int c : outcome.members) {
             mask |= uint32_t{1} << c;
         }
         if (first) {
@@ -353,19 +353,20 @@ TEST(QuickFillTest, TheLargerReserveNamesOnlySetsOfTheSumAsked) {
             for (int c : target) {
                 sum += inst.weights[static_cast<size_t>(c)];
             }
-            QuickFill quick;
-            const auto nodes = quick.FindWithLargerReserve(forest, sum, sum);
-            if (!nodes) {
+            QuickFill quick(forest);
+            const SearchAnswer answer = quick.FindWithLargerReserve(sum, sum);
+            if (answer.verdict != SearchAnswer::Verdict::Yes) {
                 continue;
             }
             ++found;
+            const std::vector<int>& nodes = answer.members;
             int64_t total = 0;
-            for (size_t a = 0; a < nodes->size(); ++a) {
-                total += forest.Weight((*nodes)[a]);
-                for (size_t b = a + 1; b < nodes->size(); ++b) {
-                    EXPECT_FALSE(Related(inst.problem, forest.Candidate((*nodes)[a]),
-                                         forest.Candidate((*nodes)[b])));
-                    EXPECT_NE((*nodes)[a], (*nodes)[b]);
+            for (size_t a = 0; a < nodes.size(); ++a) {
+                total += forest.Weight(nodes[a]);
+                for (size_t b = a + 1; b < nodes.size(); ++b) {
+                    EXPECT_FALSE(Related(inst.problem, forest.Candidate(nodes[a]),
+                                         forest.Candidate(nodes[b])));
+                    EXPECT_NE(nodes[a], nodes[b]);
                 }
             }
             EXPECT_EQ(total, sum);
@@ -421,33 +422,32 @@ TEST(AntichainMeetInMiddleTest, ShortListsAnswerAsTheSetsThereAreSay) {
                     TakeableForest forest(inst.weights, relation);
                     forest.Build(p.Count(), none, hi);
                     ProgressGate gate{SearchProgressCallback{}};
-                    AntichainMeetInMiddle meet(gate, limits);
+                    AntichainMeetInMiddle meet(forest, gate, limits);
                     const auto want = q % 3 == 0 ? AntichainMeetInMiddle::Want::Any
                                                  : AntichainMeetInMiddle::Want::Largest;
-                    std::optional<AntichainMeetInMiddle::Found> found;
                     ++questions;
-                    if (!meet.LargestIn(forest, lo, hi, found, want)) {
+                    const SearchAnswer found = meet.LargestIn(lo, hi, want);
+                    if (found.verdict == SearchAnswer::Verdict::Unknown) {
                         continue;
                     }
                     ++answered;
                     SCOPED_TRACE("round " + std::to_string(round) + ", [" + std::to_string(lo) +
                                  ", " + std::to_string(hi) + "]");
-                    ASSERT_EQ(found.has_value(), largest.has_value());
-                    if (!found) {
+                    ASSERT_EQ(found.verdict == SearchAnswer::Verdict::Yes, largest.has_value());
+                    if (found.verdict != SearchAnswer::Verdict::Yes) {
                         continue;
                     }
-                    EXPECT_GE(found->sum, lo);
-                    EXPECT_LE(found->sum, hi);
+                    EXPECT_GE(found.sum, lo);
+                    EXPECT_LE(found.sum, hi);
                     if (want == AntichainMeetInMiddle::Want::Any) {
                         continue;
                     }
-                    EXPECT_EQ(found->sum, *largest);
-                    AntichainDecision::Answer named{
-                        AntichainDecision::Verdict::Yes, found->sum, {}};
-                    for (int node : found->nodes) {
-                        named.chosen.push_back(forest.Candidate(node));
+                    EXPECT_EQ(found.sum, *largest);
+                    SearchAnswer named = SearchAnswer::Yes(found.sum);
+                    for (int node : found.members) {
+                        named.members.push_back(forest.Candidate(node));
                     }
-                    std::sort(named.chosen.begin(), named.chosen.end());
+                    std::sort(named.members.begin(), named.members.end());
                     ExpectNamesASet(p, inst.weights, antichains, named);
                 }
             }

@@ -231,9 +231,10 @@ TEST(ContainerSearch, FindsTheCounterWinner) {
                      std::to_string(static_cast<int>(kind)));
         const std::vector<int> winner = CounterWinner(problem, forest);
         ProgressGate gate({});
-        EXPECT_EQ(ContainerSearch::Run(problem, gate), winner);
+        EXPECT_EQ(ContainerSearch::Run(problem, gate).members, winner);
         // Small cases end within the short depth-first try; without it the exact search answers.
-        EXPECT_EQ(ContainerSearch::Run(problem, gate, 0), winner) << "without the short try";
+        EXPECT_EQ(ContainerSearch::Run(problem, gate, 0).members, winner)
+            << "without the short try";
     }
 }
 

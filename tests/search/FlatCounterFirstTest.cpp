@@ -64,13 +64,12 @@ TEST_P(FlatCounterFirstCases, NamesTheFirstSetInCounterOrder) {
         SCOPED_TRACE("round " + std::to_string(round) + ": " + std::to_string(n) + " sizes, [" +
                      std::to_string(lo) + ", " + std::to_string(hi) + "]");
         ProgressGate gate{SearchProgressCallback{}};
-        FlatCounterFirst search(gate);
-        std::vector<int> found;
-        const auto outcome = search.Run(weights, lo, hi, found);
-        ASSERT_NE(outcome, FlatCounterFirst::Outcome::Unknown);
-        ASSERT_EQ(outcome == FlatCounterFirst::Outcome::Found, first.has_value());
+        FlatCounterFirst search(weights, gate);
+        const SearchAnswer outcome = search.Run(lo, hi);
+        ASSERT_NE(outcome.verdict, SearchAnswer::Verdict::Unknown);
+        ASSERT_EQ(outcome.verdict == SearchAnswer::Verdict::Yes, first.has_value());
         uint32_t mask = 0;
-        for (int k : found) {
+        for (int k : outcome.members) {
             mask |= uint32_t{1} << k;
         }
         if (first) {
