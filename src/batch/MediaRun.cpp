@@ -4,8 +4,9 @@
 #include <QSet>
 
 #include <cmath>
-#include <numeric>
 #include <utility>
+
+#include "engine/ProcessingOrder.h"
 
 namespace tarvex {
 
@@ -79,7 +80,7 @@ public:
         for (const ContainerPtr& c : containers) {
             capacities.push_back(c->ContainerCapacity());
         }
-        const std::vector<int> order = MediaRun::ProcessingOrder(capacities);
+        const std::vector<int> order = ProcessingOrder::Of(capacities);
         size_t kept = 0;
         while (kept < steps_.size() && kept < order.size() &&
                steps_[kept].container == containers[static_cast<size_t>(order[kept])]) {
@@ -169,7 +170,7 @@ size_t PlaceInOrder(const std::vector<ContainerPtr>& containers, size_t index) {
     for (const ContainerPtr& c : containers) {
         capacities.push_back(c->ContainerCapacity());
     }
-    const std::vector<int> order = MediaRun::ProcessingOrder(capacities);
+    const std::vector<int> order = ProcessingOrder::Of(capacities);
     size_t place = 0;
     while (static_cast<size_t>(order[place]) != index) {
         ++place;
@@ -232,22 +233,6 @@ std::optional<DistributionResult> MediaRun::Run(const clsContainers& given,
 
 QString MediaRun::ContainerName(const QString& medium, int n) {
     return medium + u' ' + QString::number(n);
-}
-
-std::vector<int> MediaRun::ProcessingOrder(const std::vector<double>& capacities) {
-    std::vector<int> order(capacities.size());
-    std::iota(order.begin(), order.end(), 0);
-    for (size_t i = 0; i + 1 < order.size(); ++i) {
-        size_t max = i;
-        for (size_t j = i; j < order.size(); ++j) {
-            if (capacities[static_cast<size_t>(order[j])] >
-                capacities[static_cast<size_t>(order[max])]) {
-                max = j;
-            }
-        }
-        std::swap(order[i], order[max]);
-    }
-    return order;
 }
 
 }  // namespace tarvex

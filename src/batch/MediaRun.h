@@ -43,10 +43,6 @@ public:
 
     // The name of the n-th container of a medium (1-based).
     static QString ContainerName(const QString& medium, int n);
-
-    // Positions (0-based) of the capacities in the run's processing order: a selection sort with
-    // exchange, largest first, as the run orders its containers.
-    static std::vector<int> ProcessingOrder(const std::vector<double>& capacities);
 };
 
 }  // namespace tarvex

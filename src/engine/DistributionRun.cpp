@@ -9,6 +9,7 @@
 #include "base/TarvexError.h"
 #include "engine/CandidateForest.h"
 #include "engine/CandidatePool.h"
+#include "engine/ProcessingOrder.h"
 #include "engine/TreeOperations.h"
 #include "search/ContainerSearch.h"
 #include "search/ProgressGate.h"
@@ -18,21 +19,15 @@ namespace tarvex {
 
 namespace {
 
-// The containers in processing order: a selection sort with exchange, largest capacity first.
-// Among equal capacities the first found stays the maximum, and the exchanges can reorder them.
+// The containers in processing order, each with an empty record.
 std::vector<CntnrResult> AddCntnrsInRes(const clsContainers& Cntnrs) {
-    std::vector<CntnrResult> table(static_cast<size_t>(Cntnrs.Count()));
-    for (size_t i = 0; i < table.size(); ++i) {
-        table[i].Cntnr = Cntnrs.Item(static_cast<int>(i) + 1);
+    std::vector<double> capacities;
+    for (const ContainerPtr& c : Cntnrs) {
+        capacities.push_back(c->ContainerCapacity());
     }
-    for (size_t i = 0; i + 1 < table.size(); ++i) {
-        size_t max = i;
-        for (size_t j = i; j < table.size(); ++j) {
-            if (table[j].Cntnr->ContainerCapacity() > table[max].Cntnr->ContainerCapacity()) {
-                max = j;
-            }
-        }
-        std::swap(table[i], table[max]);
+    std::vector<CntnrResult> table;
+    for (int i : ProcessingOrder::Of(capacities)) {
+        table.push_back({Cntnrs.Item(i + 1), {}, 0.0, 0.0});
     }
     return table;
 }

@@ -113,12 +113,5 @@ TEST(MediaRun, EqualsTheRunWithTheMediaContainersGivenOneByOne) {
     }
 }
 
-TEST(MediaRun, TheProcessingOrderIsTheRunsSelectionSort) {
-    // X 50, Y 50, Z 90 come out as Z, Y, X.
-    EXPECT_EQ(MediaRun::ProcessingOrder({50, 50, 90}), std::vector<int>({2, 1, 0}));
-    EXPECT_EQ(MediaRun::ProcessingOrder({10, 30, 20}), std::vector<int>({1, 2, 0}));
-    EXPECT_EQ(MediaRun::ProcessingOrder({}), std::vector<int>());
-}
-
 }  // namespace
 }  // namespace tarvex
