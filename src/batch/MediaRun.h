@@ -37,7 +37,7 @@ public:
     // least one medium container, so that the report names the medium.
     static std::optional<DistributionResult> Run(const clsContainers& given,
                                                  const std::optional<Medium>& medium,
-                                                 const clsEntities& tree, int sortMethod,
+                                                 const clsEntities& tree, SortMethod method,
                                                  const QString& rootName,
                                                  const ProgressCallback& progress = {});
 

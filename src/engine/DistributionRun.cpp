@@ -93,14 +93,21 @@ std::vector<double> SizesAt(const CandidatePool& pool, const std::vector<int>& p
 }
 
 void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateForest& forest,
-                   int32_t maxKol, int SortMethod, ProgressGate& gate) {
+                   int32_t maxKol, SortMethod method, ProgressGate& gate) {
     const std::vector<int> positions = pool.Remaining();
     SearchProblem problem;
     problem.sizes = SizesAt(pool, positions);
     forest.Describe(positions, pool.Alive(), problem);
     problem.capacity = record.Cntnr->ContainerCapacity();
     problem.maxKol = maxKol;
-    problem.stopAtSmallest = SortMethod == 2;
+    switch (method) {
+        case SortMethod::LeastFree:
+            problem.stopAtSmallest = false;
+            break;
+        case SortMethod::StopAtSmallest:
+            problem.stopAtSmallest = true;
+            break;
+    }
     problem.minCandSize = MinCandSizeOf(problem.sizes);
 
     const SearchAnswer winner = ContainerSearch::Run(problem, gate);
@@ -131,9 +138,9 @@ SearchProgressCallback Named(const ProgressCallback& progress,
     };
 }
 
-DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
-                              const QString& RootName, const ProgressCallback& progress,
-                              int candidateLimit) {
+DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& Ents,
+                              SortMethod method, const QString& RootName,
+                              const ProgressCallback& progress, int candidateLimit) {
     CandidateForest::RefuseCycles(Ents);
     CandidatePool pool(Ents, RootName);
     if (pool.InitialCount() > candidateLimit) {
@@ -151,7 +158,7 @@ DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& En
         CntnrResult& record = result.ResultTable[static_cast<size_t>(i)];
         record.CntnrEnts = clsEntities(Ents.Rule());
         gate.StartContainer(i + 1, count);
-        FillContainer(record, pool, forest, maxKol, SortMethod, gate);
+        FillContainer(record, pool, forest, maxKol, method, gate);
     }
     result.Unsorted = pool.RemainingEntities();
     return result;
@@ -160,7 +167,7 @@ DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& En
 }  // namespace
 
 std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntnrs,
-                                                       const clsEntities& Ents, int SortMethod,
+                                                       const clsEntities& Ents, SortMethod method,
                                                        const QString& RootName,
                                                        const ProgressCallback& progress,
                                                        int candidateLimit) {
@@ -171,7 +178,7 @@ std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntn
         throw TarvexError(str::NoEntities);
     }
     try {
-        return Distribute(Cntnrs, Ents, SortMethod, RootName, progress, candidateLimit);
+        return Distribute(Cntnrs, Ents, method, RootName, progress, candidateLimit);
     } catch (const RunCancelled&) {
         return std::nullopt;
     } catch (const TarvexError&) {

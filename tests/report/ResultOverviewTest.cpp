@@ -31,17 +31,21 @@ clsContainers Boxes() {
 
 TEST(ResultOverview, ShowsTheWorkedExampleByEitherSortMethod) {
     struct Case {
-        int method;
+        SortMethod method;
         QStringList boxA, boxB, unsorted;
         double unsortedTotal;
     };
     const Case cases[] = {
-        {1, {"b.txt 1 40", "c.txt 1 60"}, {"a.txt 1 30"}, {"d.txt 1 200"}, 200},
-        {2, {"Docs 2 70", "  a.txt 1 30", "  b.txt 1 40"}, {}, {"c.txt 1 60", "d.txt 1 200"}, 260},
+        {SortMethod::LeastFree, {"b.txt 1 40", "c.txt 1 60"}, {"a.txt 1 30"}, {"d.txt 1 200"}, 200},
+        {SortMethod::StopAtSmallest,
+         {"Docs 2 70", "  a.txt 1 30", "  b.txt 1 40"},
+         {},
+         {"c.txt 1 60", "d.txt 1 200"},
+         260},
     };
     const clsEntities tree = ReportExamples::Tree();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.method);
+        SCOPED_TRACE(SortMethodNumber(c.method));
         const DistributionResult result = *DistributionRun::Run(Boxes(), tree, c.method, "Root");
         const ResultOverview overview = ResultOverview::Build(result, tree);
         ASSERT_EQ(overview.containers.size(), 2u);
@@ -74,8 +78,8 @@ TEST(ResultOverview, APlacedGroupHoldsWhatTheTreeShowsBelowIt) {
     CalcTotalSizes(tree, tree);
     clsContainers cntnrs;
     cntnrs.Add("Disc", 100);
-    const ResultOverview overview =
-        ResultOverview::Build(*DistributionRun::Run(cntnrs, tree, 1, "Root"), tree);
+    const ResultOverview overview = ResultOverview::Build(
+        *DistributionRun::Run(cntnrs, tree, SortMethod::LeastFree, "Root"), tree);
     ASSERT_EQ(overview.containers.size(), 1u);
     // Below a group whose flag is clear the tree shows nothing, so hidden is a candidate of its
     // own, placed after Music.
@@ -86,7 +90,8 @@ TEST(ResultOverview, APlacedGroupHoldsWhatTheTreeShowsBelowIt) {
 
 TEST(ResultOverview, KeepsWhatTheTreeHeldWhenTheRunEnded) {
     clsEntities tree = ReportExamples::Tree();
-    const DistributionResult result = *DistributionRun::Run(Boxes(), tree, 2, "Root");
+    const DistributionResult result =
+        *DistributionRun::Run(Boxes(), tree, SortMethod::StopAtSmallest, "Root");
     const ResultOverview overview = ResultOverview::Build(result, tree);
     tree.Remove("a.txt");
     tree.Item("Docs")->SetEntityName("Papers");
