@@ -1,19 +1,21 @@
 #include "report/ListForms.h"
 
-#include "engine/TreeOperations.h"
+#include <utility>
 
 namespace tarvex {
 
-ListForms::ListForms(const clsEntities& tree) : children_(ChildrenByParentName(tree)) {}
+ListForms::ListForms(const clsEntities& tree) : index_(tree) {}
 
 ListForms::ListForms(const clsEntities& tree, QSet<QString> completeGroups) : ListForms(tree) {
     completeGroups_ = std::move(completeGroups);
 }
 
-const std::vector<const clsEntity*>& ListForms::ChildrenOf(const clsEntity& e) const {
-    static const std::vector<const clsEntity*> none;
-    const auto it = children_.constFind(e.EntityName());
-    return it == children_.constEnd() ? none : it.value();
+std::vector<const clsEntity*> ListForms::ChildrenOf(const clsEntity& e) const {
+    std::vector<const clsEntity*> children;
+    for (int c : index_.ChildrenOf(e.EntityName())) {
+        children.push_back(&index_.Member(c));
+    }
+    return children;
 }
 
 ListForms::Form ListForms::FormOf(const clsEntity& e) const {
@@ -23,33 +25,22 @@ ListForms::Form ListForms::FormOf(const clsEntity& e) const {
     if (completeGroups_) {
         return completeGroups_->contains(e.EntityName()) ? Form::Whole : Form::Contents;
     }
-    return ChildrenOf(e).empty() ? Form::Whole : Form::Contents;
+    return index_.ChildrenOf(e.EntityName()).empty() ? Form::Whole : Form::Contents;
 }
 
 QStringList ListForms::Lines(const clsEntity& e) const {
     if (FormOf(e) == Form::Whole) {
         return {e.EntityName()};
     }
-    // Depth first with a stack of its own: scanned trees can be deeper than the call stack.
-    struct Frame {
-        const std::vector<const clsEntity*>* children;
-        size_t next;
-    };
     QStringList lines;
-    std::vector<Frame> stack{{&ChildrenOf(e), 0}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next == top.children->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const clsEntity& child = *(*top.children)[top.next++];
+    index_.Walk(e.EntityName(), [&](int member, int) {
+        const clsEntity& child = index_.Member(member);
         if (FormOf(child) == Form::Whole) {
             lines << child.EntityName();
-        } else {
-            stack.push_back({&ChildrenOf(child), 0});
+            return TreeIndex::Step::Over;
         }
-    }
+        return TreeIndex::Step::Into;
+    });
     return lines;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -8,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/TreeIndex.h"
 #include "model/clsEntities.h"
 
 namespace tarvex {
@@ -45,11 +45,11 @@ public:
     static std::vector<EntityPtr> OutermostUnsorted(const clsEntities& unsorted);
 
     // The members directly inside an entity, in the order of the tree.
-    const std::vector<const clsEntity*>& ChildrenOf(const clsEntity& e) const;
+    std::vector<const clsEntity*> ChildrenOf(const clsEntity& e) const;
 
 private:
-    QHash<QString, std::vector<const clsEntity*>> children_;  // by the exact name of the parent
-    std::optional<QSet<QString>> completeGroups_;             // none for a record file's tree
+    TreeIndex index_;
+    std::optional<QSet<QString>> completeGroups_;  // none for a record file's tree
 };
 
 }  // namespace tarvex
