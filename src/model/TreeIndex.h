@@ -63,23 +63,27 @@ bool TreeIndex::Walk(const QString& from, Visit&& visit, Leave&& leave) const {
     struct Frame {
         std::span<const int> children;
         size_t next;
-        int member;  // whose children these are; -1 for those of `from`
+        int member;  // whose children these are
     };
-    std::vector<Frame> stack{{ChildrenOf(from), 0, -1}};
-    while (!stack.empty()) {
-        Frame& top = stack.back();
+    // The family of `from` is walked without the stack, which is made only once the walk goes
+    // into a member: a walk that stays in one family allocates nothing.
+    Frame bottom{ChildrenOf(from), 0, -1};
+    std::vector<Frame> above;
+    while (true) {
+        Frame& top = above.empty() ? bottom : above.back();
         if (top.next == top.children.size()) {
-            const int done = top.member;
-            stack.pop_back();
-            if (done >= 0) {
-                leave(done, static_cast<int>(stack.size()) - 1);
+            if (above.empty()) {
+                return true;
             }
+            const int done = top.member;
+            above.pop_back();
+            leave(done, static_cast<int>(above.size()));
             continue;
         }
         const int member = top.children[top.next++];
-        switch (visit(member, static_cast<int>(stack.size()) - 1)) {
+        switch (visit(member, static_cast<int>(above.size()))) {
             case Step::Into:
-                stack.push_back({ChildrenOf(Member(member).EntityName()), 0, member});
+                above.push_back({ChildrenOf(Member(member).EntityName()), 0, member});
                 break;
             case Step::Over:
                 break;
@@ -87,7 +91,6 @@ bool TreeIndex::Walk(const QString& from, Visit&& visit, Leave&& leave) const {
                 return false;
         }
     }
-    return true;
 }
 
 }  // namespace tarvex
