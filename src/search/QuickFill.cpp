@@ -12,9 +12,11 @@ namespace tarvex {
 
 namespace {
 
+// What a node is to one greedy fill. The reserved state has a name of its own: the class's
+// kReserved, the number of leaves kept back, would hide it.
 constexpr char kFree = 0;
 constexpr char kTaken = 1;
-constexpr char kReserved = 2;
+constexpr char kReservedLeaf = 2;
 constexpr char kAboveReserved = 3;
 
 }  // namespace
@@ -150,7 +152,7 @@ bool QuickFill::Greedy(int64_t limit, int banned, bool open) {
     taken_.clear();
     sum_ = 0;
     for (int r : reserved_) {
-        state_[static_cast<size_t>(r)] = kReserved;
+        state_[static_cast<size_t>(r)] = kReservedLeaf;
         for (int a = f.Parent(r); a >= 0 && state_[static_cast<size_t>(a)] == kFree;
              a = f.Parent(a)) {
             state_[static_cast<size_t>(a)] = open ? kFree : kAboveReserved;
