@@ -49,7 +49,7 @@ RunReport MakeFiles(const tarvex::bench::DirectoryShape& shape, uint64_t seed,
     return made;
 }
 
-RunReport RunSeed(uint64_t seed, int method, double limit) {
+RunReport RunSeed(uint64_t seed, tarvex::SortMethod method, double limit) {
     const QString dir = workDir->path();
     const QString entities = workDir->filePath(QStringLiteral("ents.typ"));
     const QString containers = workDir->filePath(QStringLiteral("cntnrs.typ"));
@@ -68,7 +68,9 @@ RunReport RunSeed(uint64_t seed, int method, double limit) {
 
 void RegisterAll() {
     tarvex::bench::SeedFamily family;
-    family.run = [](uint64_t seed, double limit) { return RunSeed(seed, 2, limit); };
+    family.run = [](uint64_t seed, double limit) {
+        return RunSeed(seed, tarvex::SortMethod::StopAtSmallest, limit);
+    };
     family.seeds = 5;
     family.targetSeconds = 300.0;
     family.targetMB = 4096.0;

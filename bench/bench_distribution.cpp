@@ -34,6 +34,7 @@
 namespace {
 
 using tarvex::DistributionRun;
+using tarvex::SortMethod;
 using tarvex::bench::CandidateOrder;
 using tarvex::bench::DirectoryShape;
 using tarvex::bench::EngineRun;
@@ -43,8 +44,8 @@ using tarvex::bench::SeedFamily;
 constexpr uint64_t kSeed = 424242;
 constexpr double kFourDvds = 4 * 4.7e9;
 
-std::string Method(int method) {
-    return "/method:" + std::to_string(method);
+std::string Method(SortMethod method) {
+    return "/method:" + std::to_string(tarvex::SortMethodNumber(method));
 }
 
 // The time targets of sort methods 1 and 2.
@@ -54,7 +55,7 @@ struct Targets {
 };
 
 // A family whose instance for a seed `make` gives, run with `method`.
-void RegisterMethod(const std::string& name, int method, int seeds, double targetSeconds,
+void RegisterMethod(const std::string& name, SortMethod method, int seeds, double targetSeconds,
                     const std::function<Instance(uint64_t seed)>& make, double targetMB) {
     SeedFamily family;
     family.run = [make, method](uint64_t seed, double limit) {
@@ -72,25 +73,25 @@ void RegisterMethod(const std::string& name, int method, int seeds, double targe
 
 void Register(const std::string& name, int seeds, Targets targets,
               const std::function<Instance(uint64_t seed)>& make, double targetMB = 0.0) {
-    RegisterMethod(name, 1, seeds, targets.method1, make, targetMB);
-    RegisterMethod(name, 2, seeds, targets.method2, make, targetMB);
+    RegisterMethod(name, SortMethod::LeastFree, seeds, targets.method1, make, targetMB);
+    RegisterMethod(name, SortMethod::StopAtSmallest, seeds, targets.method2, make, targetMB);
 }
 
 Targets Both(double seconds) {
     return {seconds, seconds};
 }
 
-void InProcess(benchmark::State& state, const Instance& inst, int method) {
+void InProcess(benchmark::State& state, const Instance& inst, SortMethod method) {
     for (auto _ : state) {
         const auto result = DistributionRun::Run(inst.containers, inst.tree, method, "Root");
         benchmark::DoNotOptimize(result->Unsorted.Count());
     }
 }
 
-void Literal(benchmark::State& state, const Instance& inst, int method) {
+void Literal(benchmark::State& state, const Instance& inst, SortMethod method) {
     for (auto _ : state) {
         const auto result = tarvex::reference::ReferenceDistribution::Run(
-            inst.containers, inst.tree, method, "Root");
+            inst.containers, inst.tree, tarvex::SortMethodNumber(method), "Root");
         benchmark::DoNotOptimize(result.Unsorted.Count());
     }
 }
@@ -98,7 +99,7 @@ void Literal(benchmark::State& state, const Instance& inst, int method) {
 void RegisterSmallOnes() {
     static const Instance docs = tarvex::bench::DocsExample();
     static const Instance flat18 = tarvex::bench::FlatUniform(18, 1, 1000, kSeed);
-    for (int method : {1, 2}) {
+    for (SortMethod method : {SortMethod::LeastFree, SortMethod::StopAtSmallest}) {
         const std::string m = Method(method);
         benchmark::RegisterBenchmark(("Docs example" + m).c_str(), InProcess, std::cref(docs),
                                      method);

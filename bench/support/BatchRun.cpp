@@ -56,7 +56,7 @@ RunReport::Outcome OutcomeOf(BatchExit exit) {
 }  // namespace
 
 RunReport BatchRun::Measure(const QString& programDir, const QString& entitiesFile,
-                            const QString& containersFile, int method, double limit) {
+                            const QString& containersFile, SortMethod method, double limit) {
     ProgramDirectory::SetOverride(programDir);
     BatchOptions options;
     options.entitiesFile = entitiesFile;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "IsolatedRun.h"
+#include "engine/SortMethod.h"
 
 namespace tarvex::bench {
 
@@ -15,7 +16,7 @@ public:
     // Standard error is sent to /dev/null for good (the command's progress line is drawn only on
     // a terminal), so call this in a child process.
     static RunReport Measure(const QString& programDir, const QString& entitiesFile,
-                             const QString& containersFile, int method, double limit);
+                             const QString& containersFile, SortMethod method, double limit);
 };
 
 }  // namespace tarvex::bench

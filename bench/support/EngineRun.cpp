@@ -11,7 +11,7 @@
 
 namespace tarvex::bench {
 
-RunReport EngineRun::Measure(const std::function<Instance()>& make, int method,
+RunReport EngineRun::Measure(const std::function<Instance()>& make, SortMethod method,
                              double limitSeconds) {
     using Clock = std::chrono::steady_clock;
     const Instance inst = make();

@@ -4,6 +4,7 @@
 
 #include "BenchInstances.h"
 #include "IsolatedRun.h"
+#include "engine/SortMethod.h"
 
 namespace tarvex::bench {
 
@@ -12,7 +13,8 @@ namespace tarvex::bench {
 class EngineRun {
 public:
     // Makes the instance (not timed), then times the run with sort method `method`.
-    static RunReport Measure(const std::function<Instance()>& make, int method, double limit);
+    static RunReport Measure(const std::function<Instance()>& make, SortMethod method,
+                             double limit);
 };
 
 }  // namespace tarvex::bench

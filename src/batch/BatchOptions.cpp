@@ -60,9 +60,12 @@ QString AbsoluteFile(const QString& file) {
     return QFileInfo(file).absoluteFilePath();
 }
 
-int SortMethodValue(const QString& name, const QString& value) {
-    if (value == QStringLiteral("1") || value == QStringLiteral("2")) {
-        return value.toInt();
+SortMethod SortMethodValue(const QString& name, const QString& value) {
+    if (value == QStringLiteral("1")) {
+        return SortMethod::LeastFree;
+    }
+    if (value == QStringLiteral("2")) {
+        return SortMethod::StopAtSmallest;
     }
     throw TarvexError(str::BatchBadValue, {name, value, QStringLiteral("1|2")});
 }

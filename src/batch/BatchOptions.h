@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/SortMethod.h"
+
 namespace tarvex {
 
 // What the command line of tarvex-batch asks for. File names given there are made absolute
@@ -40,7 +42,7 @@ public:
     QString containersFile;
     QString entitiesFile;
     QString languageFile;
-    int sortMethod = 1;
+    SortMethod sortMethod = SortMethod::LeastFree;
     Format format = Format::Text;
     QString outputFile;  // empty: standard output (also for /dev/stdout)
     QString scanDirectory;

@@ -9,9 +9,9 @@
 
 #include "base/TarvexError.h"
 #include "batch/ImagePaths.h"
-#include "batch/ListForms.h"
 #include "batch/OutputSet.h"
 #include "engine/DistributionResult.h"
+#include "report/ListForms.h"
 
 namespace tarvex {
 

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <string>
@@ -73,7 +72,7 @@ std::vector<ListFiles::File> ListFiles::Build(const DistributionResult& result,
     }
     QByteArray unsorted;
     QByteArray empty;
-    for (const EntityPtr& e : OutermostUnsorted(result.Unsorted)) {
+    for (const EntityPtr& e : ListForms::OutermostUnsorted(result.Unsorted)) {
         Append(ListForms::IsEmpty(*e) ? empty : unsorted, forms.Lines(*e), nullSeparated,
                graftPoints);
     }
@@ -105,24 +104,6 @@ bool ListFiles::IsListFileName(const QString& name) {
                                              QRegularExpression::DotMatchesEverythingOption);
     return name == UnsortedFileName() || name == EmptyFileName() || name == LeftOutFileName() ||
            numbered.match(name).hasMatch();
-}
-
-std::vector<EntityPtr> ListFiles::OutermostUnsorted(const clsEntities& unsorted) {
-    QSet<QString> names;
-    for (const EntityPtr& e : unsorted) {
-        names.insert(e->EntityName());
-    }
-    std::vector<EntityPtr> outermost;
-    for (const EntityPtr& e : unsorted) {
-        bool below = false;
-        for (EntityPtr p = e->ParEnt(); p && !below; p = p->ParEnt()) {
-            below = names.contains(p->EntityName());
-        }
-        if (!below) {
-            outermost.push_back(e);
-        }
-    }
-    return outermost;
 }
 
 }  // namespace tarvex

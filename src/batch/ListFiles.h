@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "batch/ImagePaths.h"
-#include "batch/ListForms.h"
 #include "engine/CatalogueScanner.h"
 #include "engine/DistributionResult.h"
+#include "report/ListForms.h"
 
 namespace tarvex {
 
@@ -48,10 +48,6 @@ public:
 
     // The name as a message shows it: on one line, its breaks written as \n and \r.
     static QString ShownName(QString name);
-
-    // The unsorted entities without those below an unsorted group: a directory is listed
-    // once, which a tool then takes whole, rather than with its contents a second time.
-    static std::vector<EntityPtr> OutermostUnsorted(const clsEntities& unsorted);
 };
 
 }  // namespace tarvex

@@ -4,8 +4,9 @@
 #include <QSet>
 
 #include <cmath>
-#include <numeric>
 #include <utility>
+
+#include "engine/ProcessingOrder.h"
 
 namespace tarvex {
 
@@ -70,16 +71,16 @@ clsEntities InTree(const clsEntities& set, const clsEntities& tree) {
 // one before are kept.
 class StepRun {
 public:
-    StepRun(const clsEntities& tree, int sortMethod, const QString& rootName,
+    StepRun(const clsEntities& tree, SortMethod method, const QString& rootName,
             const ProgressCallback& progress)
-        : tree_(tree), sortMethod_(sortMethod), rootName_(rootName), progress_(progress) {}
+        : tree_(tree), method_(method), rootName_(rootName), progress_(progress) {}
 
     std::optional<DistributionResult> For(const std::vector<ContainerPtr>& containers) {
         std::vector<double> capacities;
         for (const ContainerPtr& c : containers) {
             capacities.push_back(c->ContainerCapacity());
         }
-        const std::vector<int> order = MediaRun::ProcessingOrder(capacities);
+        const std::vector<int> order = ProcessingOrder::Of(capacities);
         size_t kept = 0;
         while (kept < steps_.size() && kept < order.size() &&
                steps_[kept].container == containers[static_cast<size_t>(order[kept])]) {
@@ -119,13 +120,13 @@ private:
         };
         std::optional<DistributionResult> r;
         if (index == 0) {
-            r = DistributionRun::Run(one, tree_, sortMethod_, rootName_, progress,
+            r = DistributionRun::Run(one, tree_, method_, rootName_, progress,
                                      DistributionRun::kNoLimit);
         } else {
             const clsEntities tree = TreeOfLeft(*steps_[index - 1].left, rootName_);
             r = tree.Count() <= 1 ? Empty(one)
-                                  : DistributionRun::Run(one, tree, sortMethod_, rootName_,
-                                                         progress, DistributionRun::kNoLimit);
+                                  : DistributionRun::Run(one, tree, method_, rootName_, progress,
+                                                         DistributionRun::kNoLimit);
         }
         if (!r) {
             return false;
@@ -157,7 +158,7 @@ private:
     }
 
     const clsEntities& tree_;
-    int sortMethod_;
+    SortMethod method_;
     QString rootName_;
     const ProgressCallback& progress_;
     std::vector<Step> steps_;
@@ -169,7 +170,7 @@ size_t PlaceInOrder(const std::vector<ContainerPtr>& containers, size_t index) {
     for (const ContainerPtr& c : containers) {
         capacities.push_back(c->ContainerCapacity());
     }
-    const std::vector<int> order = MediaRun::ProcessingOrder(capacities);
+    const std::vector<int> order = ProcessingOrder::Of(capacities);
     size_t place = 0;
     while (static_cast<size_t>(order[place]) != index) {
         ++place;
@@ -181,11 +182,11 @@ size_t PlaceInOrder(const std::vector<ContainerPtr>& containers, size_t index) {
 
 std::optional<DistributionResult> MediaRun::Run(const clsContainers& given,
                                                 const std::optional<Medium>& medium,
-                                                const clsEntities& tree, int sortMethod,
+                                                const clsEntities& tree, SortMethod method,
                                                 const QString& rootName,
                                                 const ProgressCallback& progress) {
     if (!medium) {
-        return DistributionRun::Run(given, tree, sortMethod, rootName, progress,
+        return DistributionRun::Run(given, tree, method, rootName, progress,
                                     DistributionRun::kNoLimit);
     }
     clsContainers media;
@@ -200,7 +201,7 @@ std::optional<DistributionResult> MediaRun::Run(const clsContainers& given,
         return list;
     };
     const bool stepwise = StepwiseRunIsExact(tree);
-    StepRun steps(tree, sortMethod, rootName, progress);
+    StepRun steps(tree, method, rootName, progress);
     const auto resultFor = [&](int k) -> std::optional<DistributionResult> {
         const std::vector<ContainerPtr> list = listFor(k);
         if (stepwise) {
@@ -210,7 +211,7 @@ std::optional<DistributionResult> MediaRun::Run(const clsContainers& given,
         for (const ContainerPtr& c : list) {
             all.Add(c->ContainerName(), c->ContainerCapacity());
         }
-        return DistributionRun::Run(all, tree, sortMethod, rootName, progress,
+        return DistributionRun::Run(all, tree, method, rootName, progress,
                                     DistributionRun::kNoLimit);
     };
     int k = given.IsEmpty() ? 1 : 0;
@@ -232,22 +233,6 @@ std::optional<DistributionResult> MediaRun::Run(const clsContainers& given,
 
 QString MediaRun::ContainerName(const QString& medium, int n) {
     return medium + u' ' + QString::number(n);
-}
-
-std::vector<int> MediaRun::ProcessingOrder(const std::vector<double>& capacities) {
-    std::vector<int> order(capacities.size());
-    std::iota(order.begin(), order.end(), 0);
-    for (size_t i = 0; i + 1 < order.size(); ++i) {
-        size_t max = i;
-        for (size_t j = i; j < order.size(); ++j) {
-            if (capacities[static_cast<size_t>(order[j])] >
-                capacities[static_cast<size_t>(order[max])]) {
-                max = j;
-            }
-        }
-        std::swap(order[i], order[max]);
-    }
-    return order;
 }
 
 }  // namespace tarvex

@@ -37,16 +37,12 @@ public:
     // least one medium container, so that the report names the medium.
     static std::optional<DistributionResult> Run(const clsContainers& given,
                                                  const std::optional<Medium>& medium,
-                                                 const clsEntities& tree, int sortMethod,
+                                                 const clsEntities& tree, SortMethod method,
                                                  const QString& rootName,
                                                  const ProgressCallback& progress = {});
 
     // The name of the n-th container of a medium (1-based).
     static QString ContainerName(const QString& medium, int n);
-
-    // Positions (0-based) of the capacities in the run's processing order: a selection sort with
-    // exchange, largest first, as the run orders its containers.
-    static std::vector<int> ProcessingOrder(const std::vector<double>& capacities);
 };
 
 }  // namespace tarvex

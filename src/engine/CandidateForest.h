@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/ForestIndex.h"
-#include "engine/SearchProblem.h"
 #include "model/clsEntities.h"
+#include "search/ForestIndex.h"
+#include "search/SearchProblem.h"
 
 namespace tarvex {
 

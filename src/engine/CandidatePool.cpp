@@ -6,7 +6,7 @@
 namespace tarvex {
 
 CandidatePool::CandidatePool(const clsEntities& Ents, const QString& RootName)
-    : rootName_(RootName), keyRule_(Ents.Rule()) {
+    : rootName_(RootName), keyRule_(Ents.Rule()), index_(Ents) {
     // The root goes by its key, as the run takes it out of its copy of the tree.
     const EntityPtr root = Ents.Find(RootName);
     if (!root) {
@@ -14,14 +14,13 @@ CandidatePool::CandidatePool(const clsEntities& Ents, const QString& RootName)
     }
     for (const EntityPtr& e : Ents) {
         if (e == root) {
+            positionOfMember_.push_back(-1);
             continue;
         }
         const int position = static_cast<int>(entities_.size());
+        positionOfMember_.push_back(position);
         entities_.push_back(e);
         positionOf_.insert(e->EntityName(), position);
-        if (e->ParEnt()) {
-            childrenOf_[e->ParEnt()->EntityName()].push_back(position);
-        }
     }
     alive_.assign(entities_.size(), 1);
     seen_.assign(entities_.size(), 0);
@@ -45,41 +44,30 @@ clsEntities CandidatePool::RemainingEntities() const {
     return copies;
 }
 
+// The flagged candidates below come in preorder, each bringing its whole family; the root is
+// no candidate, and a family is walked through only where it is still in the list.
 std::vector<int> CandidatePool::DescendantsOf(int position) {
-    static const std::vector<int> none;
-    const auto childrenOf = [this](int p) -> const std::vector<int>& {
-        const auto it = childrenOf_.constFind(entities_[Index(p)]->EntityName());
-        return it == childrenOf_.constEnd() ? none : it.value();
-    };
-    struct Frame {
-        const std::vector<int>* children;
-        size_t next;
-    };
     ++stamp_;
     std::vector<int> found;
-    std::vector<Frame> stack;
-    const auto expand = [&](int p) {
-        const std::vector<int>& children = childrenOf(p);
-        for (int c : children) {
-            if (alive_[Index(c)] != 0 && seen_[Index(c)] != stamp_) {
+    const auto appendFamily = [&](const QString& name) {
+        for (int member : index_.ChildrenOf(name)) {
+            const int c = positionOfMember_[Index(member)];
+            if (c >= 0 && alive_[Index(c)] != 0 && seen_[Index(c)] != stamp_) {
                 seen_[Index(c)] = stamp_;
                 found.push_back(c);
             }
         }
-        stack.push_back({&children, 0});
     };
-    expand(position);
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next == top.children->size()) {
-            stack.pop_back();
-            continue;
+    const QString& name = entities_[Index(position)]->EntityName();
+    appendFamily(name);
+    index_.Walk(name, [&](int member, int) {
+        const int c = positionOfMember_[Index(member)];
+        if (c < 0 || alive_[Index(c)] == 0 || !entities_[Index(c)]->HasChildren()) {
+            return TreeIndex::Step::Over;
         }
-        const int c = (*top.children)[top.next++];
-        if (alive_[Index(c)] != 0 && entities_[Index(c)]->HasChildren()) {
-            expand(c);
-        }
-    }
+        appendFamily(entities_[Index(c)]->EntityName());
+        return TreeIndex::Step::Into;
+    });
     return found;
 }
 

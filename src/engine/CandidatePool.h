@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "model/TreeIndex.h"
 #include "model/clsEntities.h"
 
 namespace tarvex {
@@ -46,9 +47,10 @@ private:
     KeyRule keyRule_;  // the tree's, so that names differing only in case stay apart
     std::vector<EntityPtr> entities_;
     std::vector<char> alive_;
-    QHash<QString, int> positionOf_;               // by exact name
-    QHash<QString, std::vector<int>> childrenOf_;  // by the exact name of the parent
-    std::vector<unsigned> seen_;                   // stamp per position, for one walk
+    QHash<QString, int> positionOf_;     // by exact name
+    TreeIndex index_;                    // of the whole tree, root included
+    std::vector<int> positionOfMember_;  // -1 for the root
+    std::vector<unsigned> seen_;         // stamp per position, for one walk
     unsigned stamp_ = 0;
 };
 

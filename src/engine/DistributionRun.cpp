@@ -9,30 +9,25 @@
 #include "base/TarvexError.h"
 #include "engine/CandidateForest.h"
 #include "engine/CandidatePool.h"
-#include "engine/ContainerSearch.h"
-#include "engine/ProgressGate.h"
+#include "engine/ProcessingOrder.h"
 #include "engine/TreeOperations.h"
+#include "search/ContainerSearch.h"
+#include "search/ProgressGate.h"
 #include "settings/NumberText.h"
 
 namespace tarvex {
 
 namespace {
 
-// The containers in processing order: a selection sort with exchange, largest capacity first.
-// Among equal capacities the first found stays the maximum, and the exchanges can reorder them.
+// The containers in processing order, each with an empty record.
 std::vector<CntnrResult> AddCntnrsInRes(const clsContainers& Cntnrs) {
-    std::vector<CntnrResult> table(static_cast<size_t>(Cntnrs.Count()));
-    for (size_t i = 0; i < table.size(); ++i) {
-        table[i].Cntnr = Cntnrs.Item(static_cast<int>(i) + 1);
+    std::vector<double> capacities;
+    for (const ContainerPtr& c : Cntnrs) {
+        capacities.push_back(c->ContainerCapacity());
     }
-    for (size_t i = 0; i + 1 < table.size(); ++i) {
-        size_t max = i;
-        for (size_t j = i; j < table.size(); ++j) {
-            if (table[j].Cntnr->ContainerCapacity() > table[max].Cntnr->ContainerCapacity()) {
-                max = j;
-            }
-        }
-        std::swap(table[i], table[max]);
+    std::vector<CntnrResult> table;
+    for (int i : ProcessingOrder::Of(capacities)) {
+        table.push_back({Cntnrs.Item(i + 1), {}, 0.0, 0.0});
     }
     return table;
 }
@@ -98,18 +93,26 @@ std::vector<double> SizesAt(const CandidatePool& pool, const std::vector<int>& p
 }
 
 void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateForest& forest,
-                   int32_t maxKol, int SortMethod, ProgressGate& gate) {
+                   int32_t maxKol, SortMethod method, ProgressGate& gate) {
     const std::vector<int> positions = pool.Remaining();
     SearchProblem problem;
     problem.sizes = SizesAt(pool, positions);
     forest.Describe(positions, pool.Alive(), problem);
     problem.capacity = record.Cntnr->ContainerCapacity();
     problem.maxKol = maxKol;
-    problem.stopAtSmallest = SortMethod == 2;
+    switch (method) {
+        case SortMethod::LeastFree:
+            problem.stopAtSmallest = false;
+            break;
+        case SortMethod::StopAtSmallest:
+            problem.stopAtSmallest = true;
+            break;
+    }
     problem.minCandSize = MinCandSizeOf(problem.sizes);
 
+    const SearchAnswer winner = ContainerSearch::Run(problem, gate);
     std::vector<int> placed;
-    for (int i : ContainerSearch::Run(problem, gate)) {
+    for (int i : winner.members) {
         placed.push_back(positions[static_cast<size_t>(i)]);
         record.CntnrEnts.AddEnt(*pool.Entity(placed.back()));
     }
@@ -120,10 +123,24 @@ void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateFore
     pool.Withdraw(placed);
 }
 
-DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
-                              const QString& RootName, const ProgressCallback& progress,
-                              int candidateLimit) {
-    ProgressGate gate(progress);
+// The search knows the containers by number; the caller hears their names as well. Without a
+// callback the gate gets none either, so that it never looks at the clock.
+SearchProgressCallback Named(const ProgressCallback& progress,
+                             const std::vector<CntnrResult>& table) {
+    if (!progress) {
+        return {};
+    }
+    return [&progress, &table](const SearchProgress& p) {
+        const auto at = static_cast<size_t>(p.container - 1);
+        return progress({p.container, p.containerCount,
+                         at < table.size() ? table[at].Cntnr->ContainerName() : QString(),
+                         p.fraction});
+    };
+}
+
+DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& Ents,
+                              SortMethod method, const QString& RootName,
+                              const ProgressCallback& progress, int candidateLimit) {
     CandidateForest::RefuseCycles(Ents);
     CandidatePool pool(Ents, RootName);
     if (pool.InitialCount() > candidateLimit) {
@@ -133,14 +150,15 @@ DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& En
     const CandidateForest forest(Ents, pool.Entities());
     DistributionResult result;
     result.ResultTable = AddCntnrsInRes(Cntnrs);
+    ProgressGate gate(Named(progress, result.ResultTable));
     const int32_t maxKol = ComputeMaxKol(SizesAt(pool, pool.Remaining()),
                                          result.ResultTable.front().Cntnr->ContainerCapacity());
     const int count = static_cast<int>(result.ResultTable.size());
     for (int i = 0; i < count; ++i) {
         CntnrResult& record = result.ResultTable[static_cast<size_t>(i)];
         record.CntnrEnts = clsEntities(Ents.Rule());
-        gate.StartContainer(i + 1, count, record.Cntnr->ContainerName());
-        FillContainer(record, pool, forest, maxKol, SortMethod, gate);
+        gate.StartContainer(i + 1, count);
+        FillContainer(record, pool, forest, maxKol, method, gate);
     }
     result.Unsorted = pool.RemainingEntities();
     return result;
@@ -149,7 +167,7 @@ DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& En
 }  // namespace
 
 std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntnrs,
-                                                       const clsEntities& Ents, int SortMethod,
+                                                       const clsEntities& Ents, SortMethod method,
                                                        const QString& RootName,
                                                        const ProgressCallback& progress,
                                                        int candidateLimit) {
@@ -160,7 +178,7 @@ std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntn
         throw TarvexError(str::NoEntities);
     }
     try {
-        return Distribute(Cntnrs, Ents, SortMethod, RootName, progress, candidateLimit);
+        return Distribute(Cntnrs, Ents, method, RootName, progress, candidateLimit);
     } catch (const RunCancelled&) {
         return std::nullopt;
     } catch (const TarvexError&) {

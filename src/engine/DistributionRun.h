@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/DistributionResult.h"
+#include "engine/SortMethod.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
 
@@ -27,9 +28,9 @@ struct RunProgress {
 using ProgressCallback = std::function<bool(const RunProgress&)>;
 
 // The distribution behind the Result command: fills the containers largest first, each with the
-// combination of candidates that fits and leaves the least free space (sort method 1), or stops a
-// container's search at the first such combination whose free space is at most the smallest
-// candidate (sort method 2; any other value behaves as 1).
+// combination of candidates that fits and leaves the least free space (SortMethod::LeastFree), or
+// stops a container's search at the first such combination whose free space is at most the
+// smallest candidate (SortMethod::StopAtSmallest).
 class DistributionRun {
 public:
     // The window's combination counter is sized by a signed 16-bit count, so the window refuses
@@ -40,7 +41,7 @@ public:
     // Returns nothing when the callback asked to stop. Throws TarvexError when the run cannot be
     // made (more candidates than candidateLimit) or fails.
     static std::optional<DistributionResult> Run(const clsContainers& Cntnrs,
-                                                 const clsEntities& Ents, int SortMethod,
+                                                 const clsEntities& Ents, SortMethod method,
                                                  const QString& RootName,
                                                  const ProgressCallback& progress = {},
                                                  int candidateLimit = kCounterLimit);

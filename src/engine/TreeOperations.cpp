@@ -1,6 +1,5 @@
 #include "engine/TreeOperations.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <unordered_set>
@@ -8,6 +7,7 @@
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
+#include "model/TreeIndex.h"
 
 namespace tarvex {
 
@@ -16,22 +16,6 @@ namespace {
 TarvexError CycleError(const QString& name) {
     return TarvexError(str::TreeCycle, {name});
 }
-
-// The members of a collection grouped by the exact name of their parent, each group in
-// collection order. Built once per call so that walks over children cost no full scans.
-class ChildIndex {
-public:
-    explicit ChildIndex(const clsEntities& members) : children_(ChildrenByParentName(members)) {}
-
-    const std::vector<const clsEntity*>& Of(const QString& parentName) const {
-        static const std::vector<const clsEntity*> none;
-        const auto it = children_.constFind(parentName);
-        return it == children_.constEnd() ? none : it.value();
-    }
-
-private:
-    QHash<QString, std::vector<const clsEntity*>> children_;
-};
 
 // Whether a member of a returned collection bears exactly that name. Such members are keyed by
 // their names, so the key lookup finds any member of that name.
@@ -57,113 +41,102 @@ bool IsRelated(const clsEntity& x, const clsEntities& result, const clsEntities&
 }
 
 // The descendants in the order of the recursive definition: the direct children, then for each
-// flagged child in turn its own descendants. Walked with an explicit stack so that deep trees
-// cannot exhaust the call stack. Descending again into a name that is being expanded would
-// repeat the same walk for ever, so that is reported as a cycle.
-void CollectDescendants(const clsEntity& parent, const ChildIndex& index, clsEntities& result) {
-    struct Frame {
-        const std::vector<const clsEntity*>* children;
-        size_t next;
-        QString name;
+// flagged child in turn its own descendants. The flagged members come in preorder, each bringing
+// its whole family. Descending again into a name that is being expanded would repeat the same
+// walk for ever, so that is reported as a cycle.
+void CollectDescendants(const clsEntity& parent, const TreeIndex& index, clsEntities& result) {
+    const auto appendFamily = [&](const QString& name) {
+        for (int c : index.ChildrenOf(name)) {
+            AppendUnlessPresent(result, index.Member(c));
+        }
     };
+    appendFamily(parent.EntityName());
     QSet<QString> expanding{parent.EntityName()};
-    std::vector<Frame> stack;
-    const auto expand = [&](const QString& name) {
-        const auto& direct = index.Of(name);
-        for (const clsEntity* c : direct) {
-            AppendUnlessPresent(result, *c);
-        }
-        stack.push_back({&direct, 0, name});
-    };
-    expand(parent.EntityName());
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        while (top.next < top.children->size() && !(*top.children)[top.next]->HasChildren()) {
-            ++top.next;
-        }
-        if (top.next == top.children->size()) {
-            expanding.remove(top.name);
-            stack.pop_back();
-            continue;
-        }
-        const clsEntity* child = (*top.children)[top.next++];
-        if (expanding.contains(child->EntityName())) {
-            throw CycleError(child->EntityName());
-        }
-        expanding.insert(child->EntityName());
-        expand(child->EntityName());
-    }
+    index.Walk(
+        parent.EntityName(),
+        [&](int member, int) {
+            const clsEntity& child = index.Member(member);
+            if (!child.HasChildren()) {
+                return TreeIndex::Step::Over;
+            }
+            if (expanding.contains(child.EntityName())) {
+                throw CycleError(child.EntityName());
+            }
+            expanding.insert(child.EntityName());
+            appendFamily(child.EntityName());
+            return TreeIndex::Step::Into;
+        },
+        [&](int member, int) { expanding.remove(index.Member(member).EntityName()); });
 }
 
 // Sizes of groups as CalcTotalSizes computes them, each member group of the tree computed once
 // per call: within one call a group's size depends only on the sizes of non-groups and on flags,
-// which the call never writes. Walked with an explicit stack, children before their group.
+// which the call never writes. The walk goes into the groups still to be computed, and a group
+// is finished when the walk leaves it, its children done before it.
 class GroupSizer {
 public:
     explicit GroupSizer(clsEntities& tree) : tree_(tree), index_(tree) {}
 
     void Compute(const clsEntity& group) {
-        Start(group);
-        while (!stack_.empty()) {
-            Frame& top = stack_.back();
-            const auto& children = index_.Of(top.group->EntityName());
-            while (top.next < children.size() && !NeedsComputing(*children[top.next])) {
-                ++top.next;
-            }
-            if (top.next < children.size()) {
-                Start(*children[top.next++]);
-                continue;
-            }
-            double total = 0.0;
-            for (const clsEntity* c : children) {
-                total += c->EntitySize();
-            }
-            Finish(top, total);
+        if (!Start(group)) {
+            return;
         }
+        index_.Walk(
+            group.EntityName(),
+            [this](int member, int) {
+                const clsEntity& child = index_.Member(member);
+                return NeedsComputing(child) && Start(child) ? TreeIndex::Step::Into
+                                                             : TreeIndex::Step::Over;
+            },
+            [this](int member, int) { Finish(index_.Member(member)); });
+        Finish(group);
     }
 
 private:
-    struct Frame {
-        const clsEntity* group;
-        clsEntity* target;
-        size_t next;
-    };
-
     bool NeedsComputing(const clsEntity& c) const { return c.IsGroup() && !done_.contains(&c); }
 
-    void Start(const clsEntity& group) {
+    // Sets the group's size to 0; true when its children are to be added up, false when it is
+    // done as it is.
+    bool Start(const clsEntity& group) {
         if (inProgress_.contains(group.EntityName())) {
             throw CycleError(group.EntityName());
         }
         clsEntity* target = tree_.Item(group.EntityName()).get();
         target->SetEntitySize(0.0);
-        Frame frame{&group, target, 0};
         if (!group.HasChildren()) {
-            Finish(frame, 0.0, false);
-            return;
+            MarkDone(group, target);
+            return false;
         }
         inProgress_.insert(group.EntityName());
-        stack_.push_back(frame);
+        targets_.push_back(target);
+        return true;
     }
 
-    void Finish(const Frame& frame, double total, bool onStack = true) {
-        frame.target->SetEntitySize(total);
-        // A group handed in from outside the tree may carry another flag than the tree's
-        // member, so only the tree's own members count as done.
-        if (frame.target == frame.group) {
-            done_.insert(frame.target);
+    void Finish(const clsEntity& group) {
+        double total = 0.0;
+        for (int c : index_.ChildrenOf(group.EntityName())) {
+            total += index_.Member(c).EntitySize();
         }
-        if (onStack) {
-            inProgress_.remove(frame.group->EntityName());
-            stack_.pop_back();
+        clsEntity* target = targets_.back();
+        targets_.pop_back();
+        target->SetEntitySize(total);
+        MarkDone(group, target);
+        inProgress_.remove(group.EntityName());
+    }
+
+    // A group handed in from outside the tree may carry another flag than the tree's member, so
+    // only the tree's own members count as done.
+    void MarkDone(const clsEntity& group, clsEntity* target) {
+        if (target == &group) {
+            done_.insert(target);
         }
     }
 
     clsEntities& tree_;
-    ChildIndex index_;
+    TreeIndex index_;
     QSet<const clsEntity*> done_;
     QSet<QString> inProgress_;
-    std::vector<Frame> stack_;
+    std::vector<clsEntity*> targets_;  // of the groups being computed, innermost last
 };
 
 }  // namespace
@@ -236,7 +209,7 @@ clsEntities AllEntParents(const clsEntity& ChildEnt, const clsEntities& HomeEnts
 
 clsEntities AllEntChildren(const clsEntity& ParentEnt, const clsEntities& HomeEnts) {
     clsEntities result;
-    CollectDescendants(ParentEnt, ChildIndex(HomeEnts), result);
+    CollectDescendants(ParentEnt, TreeIndex(HomeEnts), result);
     return result;
 }
 
@@ -267,16 +240,6 @@ clsEntities& CalcTotalSizes(clsEntities& ChEnts, clsEntities& Ents) {
         }
     }
     return ChEnts;
-}
-
-EntChildrenIndex ChildrenByParentName(const clsEntities& Ents) {
-    EntChildrenIndex index;
-    for (const EntityPtr& e : Ents) {
-        if (e->ParEnt()) {
-            index[e->ParEnt()->EntityName()].push_back(e.get());
-        }
-    }
-    return index;
 }
 
 }  // namespace tarvex

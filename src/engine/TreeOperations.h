@@ -1,10 +1,5 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
-
-#include <vector>
-
 #include "model/clsEntities.h"
 
 // The operations on entity sets and on the tree that the distribution run, the report, the tree
@@ -44,10 +39,5 @@ bool IsGroupsInCln(const clsEntities& ChEnts);
 // the direct children's sizes, 0 for a group whose HasChildren is clear. Elements and the root
 // keep their sizes. Linear in the size of the tree. Returns ChEnts.
 clsEntities& CalcTotalSizes(clsEntities& ChEnts, clsEntities& Ents);
-
-// The members that have a parent, grouped by the exact name of that parent, in collection order:
-// the children of every group at once, for walks over a whole tree.
-using EntChildrenIndex = QHash<QString, std::vector<const clsEntity*>>;
-EntChildrenIndex ChildrenByParentName(const clsEntities& Ents);
 
 }  // namespace tarvex

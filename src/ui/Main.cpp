@@ -36,7 +36,7 @@ Main::Main(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialog
 Main::~Main() = default;
 
 void Main::Load() {
-    state_.SortMethod = 1;
+    state_.SortMethod = SortMethod::LeastFree;
     state_.Interactive = true;
     state_.Cntnrs = clsContainers();
     state_.Ents = clsEntities();

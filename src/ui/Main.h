@@ -99,7 +99,7 @@ private:
     void KeyPress(const QKeyEvent& event);
     // True when the key was one of the table's.
     bool KeyUp(int keyCode, Qt::KeyboardModifiers shift);
-    void ChooseSortMethod(int16_t method);
+    void ChooseSortMethod(SortMethod method);
     void ShowSortMethod();
     void ShowAbout();
     QString AboutText() const;

@@ -55,9 +55,9 @@ void Main::KeyPress(const QKeyEvent& event) {
 bool Main::KeyUp(int keyCode, Qt::KeyboardModifiers shift) {
     const bool ctrl = shift.testFlag(Qt::ControlModifier);
     if (keyCode == KeyCode::kDigit1 && ctrl) {
-        ChooseSortMethod(1);
+        ChooseSortMethod(SortMethod::LeastFree);
     } else if (keyCode == KeyCode::kDigit2 && ctrl) {
-        ChooseSortMethod(2);
+        ChooseSortMethod(SortMethod::StopAtSmallest);
     } else if (keyCode == KeyCode::kM && ctrl) {
         ShowSortMethod();
     } else if (keyCode == KeyCode::kF1) {
@@ -74,7 +74,7 @@ bool Main::KeyUp(int keyCode, Qt::KeyboardModifiers shift) {
     return true;
 }
 
-void Main::ChooseSortMethod(int16_t method) {
+void Main::ChooseSortMethod(SortMethod method) {
     if (state_.SortMethod != method) {
         state_.ListsChanged = true;
     }
@@ -84,7 +84,7 @@ void Main::ChooseSortMethod(int16_t method) {
 
 void Main::ShowSortMethod() {
     dialogs_.Message(Text(str::SortMethod) + QStringLiteral(" - ") +
-                     NumberText::Decimal(state_.SortMethod));
+                     NumberText::Decimal(SortMethodNumber(state_.SortMethod)));
 }
 
 void Main::ShowAbout() {

@@ -1,5 +1,5 @@
 #include "base/StringNumbers.h"
-#include "engine/ResultReport.h"
+#include "report/ResultReport.h"
 #include "settings/ProgramDirectory.h"
 #include "ui/Main.h"
 #include "ui/ResultRun.h"

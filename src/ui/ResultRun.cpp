@@ -36,24 +36,22 @@ ResultRun::~ResultRun() {
     window_.setEnabled(true);
 }
 
-void ResultRun::Start(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
+void ResultRun::Start(const clsContainers& Cntnrs, const clsEntities& Ents, SortMethod method,
                       const QString& RootName, std::function<void()> finished) {
     elapsed_.start();
     poll_.start();
-    worker_ =
-        std::thread([this, &Cntnrs, &Ents, SortMethod, RootName, finished = std::move(finished)] {
-            try {
-                outcome_.result = DistributionRun::Run(
-                    Cntnrs, Ents, SortMethod, RootName,
-                    [this](const RunProgress& progress) { return Report(progress); });
-            } catch (const TarvexError& error) {
-                outcome_.error = error;
-            } catch (const std::exception& error) {
-                outcome_.error =
-                    TarvexError(str::RunFailed, {QString::fromLocal8Bit(error.what())});
-            }
-            QMetaObject::invokeMethod(&window_, finished, Qt::QueuedConnection);
-        });
+    worker_ = std::thread([this, &Cntnrs, &Ents, method, RootName, finished = std::move(finished)] {
+        try {
+            outcome_.result = DistributionRun::Run(
+                Cntnrs, Ents, method, RootName,
+                [this](const RunProgress& progress) { return Report(progress); });
+        } catch (const TarvexError& error) {
+            outcome_.error = error;
+        } catch (const std::exception& error) {
+            outcome_.error = TarvexError(str::RunFailed, {QString::fromLocal8Bit(error.what())});
+        }
+        QMetaObject::invokeMethod(&window_, finished, Qt::QueuedConnection);
+    });
 }
 
 ResultRun::Outcome ResultRun::TakeOutcome() {

@@ -47,7 +47,7 @@ public:
 
     // The run reads the lists until it ends, so they must not change before finished is called,
     // which happens on the window's thread.
-    void Start(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
+    void Start(const clsContainers& Cntnrs, const clsEntities& Ents, SortMethod method,
                const QString& RootName, std::function<void()> finished);
 
     // Only after finished was called.

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/ResultOverview.h"
+#include "report/ResultOverview.h"
 #include "settings/InterfaceStrings.h"
 
 class QLabel;

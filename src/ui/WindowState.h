@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "engine/DistributionResult.h"
-#include "engine/ResultOverview.h"
+#include "engine/SortMethod.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
+#include "report/ResultOverview.h"
 
 namespace tarvex {
 
@@ -20,7 +21,7 @@ struct WindowState {
     DistributionResult Result;
     // What the result view shows of Result, made from the tree as it was when the run ended.
     ResultOverview Overview;
-    int16_t SortMethod = 1;
+    tarvex::SortMethod SortMethod = tarvex::SortMethod::LeastFree;
     // The lists or the sort method changed since the last report was written.
     bool ListsChanged = false;
     // The lists hold changes that no save has written to the record files. The tree that the

@@ -37,7 +37,7 @@ TEST(BatchOptions, NoArgumentsRunWithTheDefaults) {
     EXPECT_TRUE(o.entitiesFile.isEmpty());
     EXPECT_TRUE(o.languageFile.isEmpty());
     EXPECT_TRUE(o.outputFile.isEmpty());
-    EXPECT_EQ(o.sortMethod, 1);
+    EXPECT_EQ(o.sortMethod, SortMethod::LeastFree);
     EXPECT_EQ(o.format, BatchOptions::Format::Text);
     EXPECT_TRUE(o.scanDirectory.isEmpty());
     EXPECT_TRUE(o.containers.empty());
@@ -60,7 +60,7 @@ TEST(BatchOptions, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(o.containersFile, "/l/c.typ");
         EXPECT_EQ(o.entitiesFile, "/l/e.typ");
         EXPECT_EQ(o.languageFile, "/l/x.lng");
-        EXPECT_EQ(o.sortMethod, 2);
+        EXPECT_EQ(o.sortMethod, SortMethod::StopAtSmallest);
         EXPECT_EQ(o.format, BatchOptions::Format::Html);
         EXPECT_EQ(o.outputFile, "/r/out.htm");
     }

@@ -76,16 +76,19 @@ TEST(MediaRun, EqualsTheRunWithTheMediaContainersGivenOneByOne) {
         const char* what;
         std::function<clsEntities()> tree;
         std::vector<std::pair<QString, double>> given;
-        int method;
+        SortMethod method;
     } cases[] = {
-        {"a proper tree, the medium alone", proper, {}, 1},
+        {"a proper tree, the medium alone", proper, {}, SortMethod::LeastFree},
         {"a proper tree between other containers",
          proper,
          {{"Big", 200}, {"Same", 100}, {"Small", 30}},
-         1},
-        {"a proper tree, method 2", proper, {{"Same", 100}, {"Small", 30}}, 2},
-        {"a negative size", negative, {{"Small", 40}}, 1},
-        {"an unflagged parent", unflagged, {}, 1},
+         SortMethod::LeastFree},
+        {"a proper tree, method 2",
+         proper,
+         {{"Same", 100}, {"Small", 30}},
+         SortMethod::StopAtSmallest},
+        {"a negative size", negative, {{"Small", 40}}, SortMethod::LeastFree},
+        {"an unflagged parent", unflagged, {}, SortMethod::LeastFree},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,13 +114,6 @@ TEST(MediaRun, EqualsTheRunWithTheMediaContainersGivenOneByOne) {
         ASSERT_TRUE(whole);
         EXPECT_EQ(Rows(*media), Rows(*whole));
     }
-}
-
-TEST(MediaRun, TheProcessingOrderIsTheRunsSelectionSort) {
-    // X 50, Y 50, Z 90 come out as Z, Y, X.
-    EXPECT_EQ(MediaRun::ProcessingOrder({50, 50, 90}), std::vector<int>({2, 1, 0}));
-    EXPECT_EQ(MediaRun::ProcessingOrder({10, 30, 20}), std::vector<int>({1, 2, 0}));
-    EXPECT_EQ(MediaRun::ProcessingOrder({}), std::vector<int>());
 }
 
 }  // namespace

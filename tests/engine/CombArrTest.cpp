@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CombArr.h"
+#include "reference/CombArr.h"
 
 namespace tarvex {
 namespace {

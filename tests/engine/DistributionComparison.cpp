@@ -30,7 +30,10 @@ std::string Names(const clsEntities& ents) {
 
 DistributionResult EngineRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
                              const QString& RootName) {
-    return DistributionRun::Run(Cntnrs, Ents, SortMethod, RootName).value();
+    // The engine knows only the methods there are; a number other than 2 meant method 1 in the
+    // window's 16-bit field, and the literal run still reads it so.
+    const auto method = SortMethod == 2 ? SortMethod::StopAtSmallest : SortMethod::LeastFree;
+    return DistributionRun::Run(Cntnrs, Ents, method, RootName).value();
 }
 
 DistributionResult LiteralRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,

@@ -264,9 +264,11 @@ TEST(DistributionRun, RefusesMoreThan32767Candidates) {
         return tree;
     };
     const clsContainers empty = Boxes({{"Box", 0}});
-    EXPECT_EQ(DistributionRun::Run(empty, flat(32767), 1, "Root")->Unsorted.Count(), 32767);
+    EXPECT_EQ(
+        DistributionRun::Run(empty, flat(32767), SortMethod::LeastFree, "Root")->Unsorted.Count(),
+        32767);
     try {
-        DistributionRun::Run(empty, flat(32768), 1, "Root");
+        DistributionRun::Run(empty, flat(32768), SortMethod::LeastFree, "Root");
         FAIL() << "no refusal";
     } catch (const TarvexError& e) {
         EXPECT_EQ(e.StringNumber(), str::TooManyCandidates);
@@ -286,11 +288,11 @@ clsEntities ManyCandidates() {
 TEST(DistributionRun, ReportsEachContainerFromStartToEnd) {
     const clsContainers containers = Boxes({{"small", 30}, {"large", 70}});
     std::vector<RunProgress> heard;
-    const auto result =
-        DistributionRun::Run(containers, DocsTree(), 1, "Root", [&](const RunProgress& p) {
-            heard.push_back(p);
-            return true;
-        });
+    const auto result = DistributionRun::Run(containers, DocsTree(), SortMethod::LeastFree, "Root",
+                                             [&](const RunProgress& p) {
+                                                 heard.push_back(p);
+                                                 return true;
+                                             });
     ASSERT_TRUE(result.has_value());
     ASSERT_GE(heard.size(), 4U);
     EXPECT_EQ(heard.front().container, 1);
@@ -310,7 +312,8 @@ TEST(DistributionRun, StopsWhenTheCallbackSaysSo) {
     const clsContainers containers = Boxes({{"Box", 10000.25}, {"Other", 500}});
     int calls = 0;
     const auto stopAtSecond = [&calls](const RunProgress&) { return ++calls < 2; };
-    EXPECT_FALSE(DistributionRun::Run(containers, ManyCandidates(), 1, "Root", stopAtSecond));
+    EXPECT_FALSE(DistributionRun::Run(containers, ManyCandidates(), SortMethod::LeastFree, "Root",
+                                      stopAtSecond));
     EXPECT_EQ(calls, 2);
 }
 

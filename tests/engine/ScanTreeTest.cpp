@@ -87,7 +87,7 @@ TEST(ScanTree, AnExactTreeKeepsNamesThatDifferOnlyInCaseThroughTheRun) {
     boxes.Add(u"Box"_qs, 30);
     boxes.Add(u"Small"_qs, 15);
     const std::optional<DistributionResult> result =
-        DistributionRun::Run(boxes, tree, 1, u"Root"_qs);
+        DistributionRun::Run(boxes, tree, SortMethod::LeastFree, u"Root"_qs);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(Names(result->ResultTable[0].CntnrEnts),
               QStringList({u"D/Index.html"_qs, u"D/index.html"_qs}));

@@ -21,22 +21,22 @@ struct KeyStep {
     const char* target;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    int sortMethod;       // after the key
-    bool listsChanged;    // after the key
-    const char* message;  // the box it shows, or null for none
+    SortMethod sortMethod;  // after the key
+    bool listsChanged;      // after the key
+    const char* message;    // the box it shows, or null for none
 };
 
 // Starts from a computed result, so that ListsChanged is clear.
 const KeyStep kSortMethodSteps[] = {
-    {"TV1", Qt::Key_1, kCtrl, 1, false, "Sort method - 1"},
-    {"T1", Qt::Key_M, kCtrl, 1, false, "Sort method - 1"},
-    {"T1", Qt::Key_2, kCtrl | kKeypad, 1, false, nullptr},
-    {"T3", Qt::Key_2, Qt::NoModifier, 1, false, nullptr},
-    {"T3", Qt::Key_M, Qt::NoModifier, 1, false, nullptr},
-    {"C1", Qt::Key_2, kCtrl | kShift, 2, true, "Sort method - 2"},
-    {"TV1", Qt::Key_2, kCtrl, 2, true, "Sort method - 2"},
-    {"cmdResult", Qt::Key_1, kCtrl | kShift | kAlt, 1, true, "Sort method - 1"},
-    {"T4", Qt::Key_1, kCtrl | kKeypad, 1, true, nullptr},
+    {"TV1", Qt::Key_1, kCtrl, SortMethod::LeastFree, false, "Sort method - 1"},
+    {"T1", Qt::Key_M, kCtrl, SortMethod::LeastFree, false, "Sort method - 1"},
+    {"T1", Qt::Key_2, kCtrl | kKeypad, SortMethod::LeastFree, false, nullptr},
+    {"T3", Qt::Key_2, Qt::NoModifier, SortMethod::LeastFree, false, nullptr},
+    {"T3", Qt::Key_M, Qt::NoModifier, SortMethod::LeastFree, false, nullptr},
+    {"C1", Qt::Key_2, kCtrl | kShift, SortMethod::StopAtSmallest, true, "Sort method - 2"},
+    {"TV1", Qt::Key_2, kCtrl, SortMethod::StopAtSmallest, true, "Sort method - 2"},
+    {"cmdResult", Qt::Key_1, kCtrl | kShift | kAlt, SortMethod::LeastFree, true, "Sort method - 1"},
+    {"T4", Qt::Key_1, kCtrl | kKeypad, SortMethod::LeastFree, true, nullptr},
 };
 
 TEST_F(MainKeys, SortMethodKeysSetListsChangedOnlyWhenTheMethodChanges) {

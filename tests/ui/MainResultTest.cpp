@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "engine/ResultReport.h"
+#include "report/ResultReport.h"
 #include "support/BlockingCall.h"
 #include "support/NamesAndErrors.h"
 #include "support/TreeBuilder.h"

@@ -86,7 +86,7 @@ TEST_F(MainStartup, CaptionsTypesAndRootComeFromTheDefaultsWithoutSettings) {
     EXPECT_TRUE(State().Ents.ContainsKey("Root"));
     EXPECT_TRUE(State().Cntnrs.IsEmpty());
     EXPECT_TRUE(State().Result.Unsorted.IsEmpty());
-    EXPECT_EQ(State().SortMethod, 1);
+    EXPECT_EQ(State().SortMethod, SortMethod::LeastFree);
     EXPECT_TRUE(State().ListsChanged);
     EXPECT_TRUE(State().Interactive);
     EXPECT_TRUE(State().LngFileName.isEmpty());

@@ -5,7 +5,7 @@
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
-#include "engine/CombArr.h"
+#include "reference/CombArr.h"
 #include "reference/ReferenceTreeOperations.h"
 #include "settings/NumberText.h"
 

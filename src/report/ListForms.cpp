@@ -1,0 +1,65 @@
+#include "report/ListForms.h"
+
+#include <utility>
+
+namespace tarvex {
+
+ListForms::ListForms(const clsEntities& tree) : index_(tree) {}
+
+ListForms::ListForms(const clsEntities& tree, QSet<QString> completeGroups) : ListForms(tree) {
+    completeGroups_ = std::move(completeGroups);
+}
+
+std::vector<const clsEntity*> ListForms::ChildrenOf(const clsEntity& e) const {
+    std::vector<const clsEntity*> children;
+    for (int c : index_.ChildrenOf(e.EntityName())) {
+        children.push_back(&index_.Member(c));
+    }
+    return children;
+}
+
+ListForms::Form ListForms::FormOf(const clsEntity& e) const {
+    if (!e.IsGroup()) {
+        return Form::Whole;
+    }
+    if (completeGroups_) {
+        return completeGroups_->contains(e.EntityName()) ? Form::Whole : Form::Contents;
+    }
+    return index_.ChildrenOf(e.EntityName()).empty() ? Form::Whole : Form::Contents;
+}
+
+QStringList ListForms::Lines(const clsEntity& e) const {
+    if (FormOf(e) == Form::Whole) {
+        return {e.EntityName()};
+    }
+    QStringList lines;
+    index_.Walk(e.EntityName(), [&](int member, int) {
+        const clsEntity& child = index_.Member(member);
+        if (FormOf(child) == Form::Whole) {
+            lines << child.EntityName();
+            return TreeIndex::Step::Over;
+        }
+        return TreeIndex::Step::Into;
+    });
+    return lines;
+}
+
+std::vector<EntityPtr> ListForms::OutermostUnsorted(const clsEntities& unsorted) {
+    QSet<QString> names;
+    for (const EntityPtr& e : unsorted) {
+        names.insert(e->EntityName());
+    }
+    std::vector<EntityPtr> outermost;
+    for (const EntityPtr& e : unsorted) {
+        bool below = false;
+        for (EntityPtr p = e->ParEnt(); p && !below; p = p->ParEnt()) {
+            below = names.contains(p->EntityName());
+        }
+        if (!below) {
+            outermost.push_back(e);
+        }
+    }
+    return outermost;
+}
+
+}  // namespace tarvex

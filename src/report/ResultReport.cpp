@@ -1,0 +1,153 @@
+#include "report/ResultReport.h"
+
+#include "base/AtomicFileWriter.h"
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
+#include "engine/TreeOperations.h"
+#include "settings/NumberText.h"
+#include "settings/QuotedMessage.h"
+
+namespace tarvex {
+
+namespace {
+
+// The texts a report is made of, looked up once per report.
+struct ReportTexts {
+    QString title;
+    QString containerLabel;
+    QString groupLabel;
+    QString elementLabel;
+    QString totalSize;
+    QString freeSize;
+    QString empty;
+    QString notSorted;
+
+    explicit ReportTexts(const InterfaceStrings& s)
+        : title(s.StringFromIniFile(str::Result)),
+          containerLabel(TemplateLabel(s.StringFromIniFile(str::ReportContainer))),
+          groupLabel(TemplateLabel(s.StringFromIniFile(str::ReportGroup))),
+          elementLabel(TemplateLabel(s.StringFromIniFile(str::ReportElement))),
+          totalSize(s.StringFromIniFile(str::TotalSize)),
+          freeSize(s.StringFromIniFile(str::FreeSize)),
+          empty(s.StringFromIniFile(str::Empty)),
+          notSorted(s.StringFromIniFile(str::NotSorted)) {}
+};
+
+// Collects the report line by line, each ending in CR LF, and knows what differs in HTML.
+struct ReportLines {
+    bool html;
+    const QLocale& locale;
+    QString text;
+
+    void Line(const QString& line) { text += line + QStringLiteral("\r\n"); }
+    // A content line: "<BR>" at its end in HTML.
+    void Content(const QString& line) { Line(html ? line + QStringLiteral("<BR>") : line); }
+    QString Name(const QString& name) const { return html ? name.toHtmlEscaped() : name; }
+    QString Number(double value) const { return NumberText::Format(value, locale); }
+
+    // `Label"Name (Size)"`, the part that container, group and element lines share.
+    QString Quoted(const QString& label, const QString& name, double size) const {
+        return label + u'"' + Name(name) + QStringLiteral(" (") + Number(size) +
+               QStringLiteral(")\"");
+    }
+
+    void EntityLine(int position, const QString& label, const clsEntity& e) {
+        Content(Number(position) + QStringLiteral(". ") +
+                Quoted(label, e.EntityName(), e.EntitySize()) + u'.');
+    }
+
+    void SizeLine(const QString& label, double size) {
+        Content(label + QStringLiteral(": ") + Number(size) + u'.');
+    }
+
+    void Separator() {
+        Content(QString());
+        Content(QStringLiteral("*** *** ***"));
+        Content(QString());
+    }
+};
+
+void WriteContainer(ReportLines& out, const ReportTexts& t, const CntnrResult& r) {
+    out.Content(
+        out.Quoted(t.containerLabel, r.Cntnr->ContainerName(), r.Cntnr->ContainerCapacity()) +
+        u':');
+    if (r.CntnrEnts.IsEmpty()) {
+        out.Content(t.empty);
+    } else {
+        int position = 0;
+        for (const EntityPtr& e : r.CntnrEnts) {
+            ++position;
+            if (e->IsElement()) {
+                out.EntityLine(position, t.elementLabel, *e);
+            } else if (e->IsGroup()) {
+                out.EntityLine(position, t.groupLabel, *e);
+            }
+        }
+        out.SizeLine(t.totalSize, r.UsedSize);
+        out.SizeLine(t.freeSize, r.FreeSize);
+    }
+    out.Separator();
+}
+
+// Only elements are listed; groups keep their positions, so the numbers can have gaps.
+void WriteUnsorted(ReportLines& out, const ReportTexts& t, const clsEntities& unsorted) {
+    out.Content(t.notSorted + u':');
+    if (unsorted.IsEmpty()) {
+        out.Content(t.empty);
+    } else {
+        int position = 0;
+        for (const EntityPtr& e : unsorted) {
+            ++position;
+            if (e->IsElement()) {
+                out.EntityLine(position, t.elementLabel, *e);
+            }
+        }
+        out.SizeLine(t.totalSize, EntsSize(unsorted, true));
+    }
+    out.Separator();
+}
+
+void WriteHtmlHead(ReportLines& out, const ReportTexts& t) {
+    out.Line(QStringLiteral("<HTML>"));
+    out.Line(QStringLiteral("  <HEAD>"));
+    out.Line(QStringLiteral("    <TITLE>") + t.title + QStringLiteral("</TITLE>"));
+    out.Line(QStringLiteral("  </HEAD>"));
+    out.Line(QStringLiteral("  <BODY BGCOLOR=\"#0000ff\">"));
+    out.Line(QStringLiteral("    <FONT COLOR=\"#ffffff\"><B>"));
+}
+
+void WriteHtmlFoot(ReportLines& out) {
+    out.Line(QStringLiteral("    </B></FONT>"));
+    out.Line(QStringLiteral("  </BODY>"));
+    out.Line(QStringLiteral("</HTML>"));
+}
+
+}  // namespace
+
+QByteArray ResultReport::Build(const DistributionResult& result, ReportFormat format,
+                               const InterfaceStrings& strings, const QLocale& locale) {
+    const ReportTexts texts(strings);
+    ReportLines out{format == ReportFormat::Html, locale, {}};
+    if (out.html) {
+        WriteHtmlHead(out, texts);
+    }
+    for (const CntnrResult& r : result.ResultTable) {
+        WriteContainer(out, texts, r);
+    }
+    WriteUnsorted(out, texts, result.Unsorted);
+    if (out.html) {
+        WriteHtmlFoot(out);
+    }
+    return out.text.toUtf8();
+}
+
+void ResultReport::WriteToFile(const QString& path, const DistributionResult& result,
+                               ReportFormat format, const InterfaceStrings& strings,
+                               const QLocale& locale) {
+    const QByteArray bytes = Build(result, format, strings, locale);
+    if (const std::optional<QString> reason = AtomicFileWriter::Write(path, bytes)) {
+        throw TarvexError(str::ReportWriteFailed, {path, *reason});
+    }
+}
+
+}  // namespace tarvex

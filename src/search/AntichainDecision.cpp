@@ -1,0 +1,163 @@
+#include "search/AntichainDecision.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "search/ProgressGate.h"
+
+namespace tarvex {
+
+AntichainDecision::AntichainDecision(const std::vector<int64_t>& weights,
+                                     const CandidateRelation& relation, ProgressGate& gate)
+    : forest_(weights, relation),
+      quick_(forest_),
+      table_(forest_),
+      meet_(forest_, gate),
+      reduced_(relation),
+      gate_(gate) {}
+
+SearchAnswer AntichainDecision::Within(int before, const ExclusionSet& chosen, int64_t lo,
+                                       int64_t hi) {
+    return Ask(before, chosen, lo, hi, false);
+}
+
+SearchAnswer AntichainDecision::Largest(int before, const ExclusionSet& chosen, int64_t lo,
+                                        int64_t hi) {
+    return Ask(before, chosen, lo, hi, true);
+}
+
+int AntichainDecision::FirstHolding(int end, const ExclusionSet& chosen, int64_t lo, int64_t hi) {
+    int low = 1;
+    int high = end + 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        forest_.Build(middle, chosen, hi);
+        gate_.Tick(middle);
+        if (forest_.MaxSum() >= lo) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+SearchAnswer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi,
+                                    bool largest, bool reduce) {
+    if (hi < 0 || lo > hi) {
+        return SearchAnswer::No();
+    }
+    if (lo <= 0 && !largest) {
+        return SearchAnswer::Yes(0);
+    }
+    if (BoundsSayNo(before, chosen, lo, hi)) {
+        return lo <= 0 ? SearchAnswer::Yes(0) : SearchAnswer::No();
+    }
+    if (forest_.MaxSum() <= hi) {
+        std::vector<int> nodes = forest_.MaxSumNodes();
+        std::sort(nodes.begin(), nodes.end());
+        return Candidates(SearchAnswer::Yes(forest_.MaxSum(), std::move(nodes)));
+    }
+    if (reduce) {
+        if (auto answer = WithoutForced(before, chosen, lo, hi, largest)) {
+            return *answer;
+        }
+    }
+    // Where a table answers, meeting in the middle for a quick fill costs more than it saves.
+    const bool tableFits = table_.Fits(lo, hi);
+    if (SearchAnswer quick = quick_.Find(largest ? hi : lo, hi, !tableFits); quick.Found()) {
+        return Candidates(std::move(quick));
+    }
+    // Working out the nodes behind a sum costs a table or a list more than the sum itself, so
+    // a question about whether only gets the sum.
+    if (tableFits) {
+        gate_.Tick(forest_.Count());
+        return Candidates(table_.LargestIn(lo, hi, largest));
+    }
+    return Meet(lo, hi, largest);
+}
+
+// The last layer: lists that meet in the middle, over the nodes left out where they are fewer.
+SearchAnswer AntichainDecision::Meet(int64_t lo, int64_t hi, bool largest) {
+    // Without groups, the nodes a set leaves out form a set too; close to the largest sum they
+    // are the few, and their sums the short lists.
+    const int64_t most = forest_.MaxSum();
+    if (!largest && std::ssize(forest_.Forest().Roots()) == forest_.Count() && most - lo < lo) {
+        const SearchAnswer left =
+            meet_.LargestIn(most - hi, most - lo, AntichainMeetInMiddle::Want::Any);
+        if (left.Proven()) {
+            return left.Found() ? SearchAnswer::Yes(most - left.sum) : SearchAnswer::No();
+        }
+    }
+    const auto want =
+        largest ? AntichainMeetInMiddle::Want::Largest : AntichainMeetInMiddle::Want::Any;
+    SearchAnswer found = meet_.LargestIn(lo, hi, want);
+    if (!found.Proven()) {
+        // A set found ends the question all the same, and costs far less than what follows.
+        if (SearchAnswer quick = quick_.FindWithLargerReserve(largest ? hi : lo, hi);
+            quick.Found()) {
+            return Candidates(std::move(quick));
+        }
+        return SearchAnswer::Unknown();
+    }
+    return Candidates(std::move(found));
+}
+
+// Roots that a set must hold to reach lo, since passing one of them alone falls short by more
+// than the largest sum exceeds lo, are taken out first: the question about the rest is often
+// small enough for a table or for meeting in the middle where the whole was not. Nothing when no
+// root is such.
+std::optional<SearchAnswer> AntichainDecision::WithoutForced(int before, const ExclusionSet& chosen,
+                                                             int64_t lo, int64_t hi, bool largest) {
+    const ForestIndex& f = forest_.Forest();
+    const int64_t slack = forest_.MaxSum() - lo;
+    std::vector<int> forced;
+    int64_t forcedSum = 0;
+    for (int r : f.Roots()) {
+        if (forest_.Best(r) - forest_.BestBelow(r) > slack) {
+            forced.push_back(forest_.Candidate(r));
+            forcedSum += forest_.Weight(r);
+        }
+    }
+    if (forced.empty()) {
+        return std::nullopt;
+    }
+    reduced_.Clear();
+    for (int c : chosen.Chosen()) {
+        reduced_.Add(c);
+    }
+    for (int c : forced) {
+        reduced_.Add(c);
+    }
+    SearchAnswer rest = Ask(before, reduced_, lo - forcedSum, hi - forcedSum, largest, false);
+    if (!rest.Found()) {
+        return rest;
+    }
+    // A sum without the nodes behind it stays without them.
+    if (!rest.members.empty() || rest.sum == 0) {
+        rest.members.insert(rest.members.end(), forced.begin(), forced.end());
+        std::sort(rest.members.begin(), rest.members.end());
+    }
+    rest.sum += forcedSum;
+    return rest;
+}
+
+// Builds the forest of the question and tells whether its largest sum or the common divisor
+// already rules out every sum in [lo, hi].
+bool AntichainDecision::BoundsSayNo(int before, const ExclusionSet& chosen, int64_t lo,
+                                    int64_t hi) {
+    forest_.Build(before, chosen, hi);
+    gate_.Tick(before);
+    const int64_t divisor = forest_.Divisor();
+    return forest_.MaxSum() < lo || divisor == 0 || (hi / divisor) * divisor < lo;
+}
+
+// Node numbers follow the candidates' order, so the members stay in increasing order.
+SearchAnswer AntichainDecision::Candidates(SearchAnswer nodes) const {
+    for (int& member : nodes.members) {
+        member = forest_.Candidate(member);
+    }
+    return nodes;
+}
+
+}  // namespace tarvex

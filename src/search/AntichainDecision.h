@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "search/AntichainMeetInMiddle.h"
+#include "search/ExclusionSet.h"
+#include "search/QuickFill.h"
+#include "search/SearchAnswer.h"
+#include "search/SubsetSumTable.h"
+#include "search/TakeableForest.h"
+
+namespace tarvex {
+
+class ProgressGate;
+
+// The one question the fast search stands on: is there a set of the candidates before a
+// position, allowed by those already chosen, none excluding another, whose sum lies in [lo, hi]?
+// Sizes are whole units and not negative; the relation is symmetric. Answered by layers, the
+// cheapest first: bounds that say no (the largest sum that can be made, the common divisor), a
+// quick fill that says yes where sets are plentiful, then exact answers by a table of sums when
+// the limit is small and by meeting in the middle when it is not. Only the last can fail to
+// answer, when its lists would grow too long. Each question builds its takeable forest anew,
+// and the layers, made once for that forest, answer about it as it then stands.
+class AntichainDecision {
+public:
+    AntichainDecision(const std::vector<int64_t>& weights, const CandidateRelation& relation,
+                      ProgressGate& gate);
+
+    // Some set with a sum in [lo, hi]; the members are candidate positions, left out where
+    // finding them would cost more than the answer.
+    SearchAnswer Within(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
+    // The set with the largest sum in [lo, hi], with its members.
+    SearchAnswer Largest(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
+    // The smallest number of positions, at most `end`, whose candidates together hold as much as
+    // lo (in nodes of at most hi each), or end + 1 when even all of them do not: no prefix
+    // shorter than that can have a set.
+    int FirstHolding(int end, const ExclusionSet& chosen, int64_t lo, int64_t hi);
+
+private:
+    SearchAnswer Ask(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi, bool largest,
+                     bool reduce = true);
+    std::optional<SearchAnswer> WithoutForced(int before, const ExclusionSet& chosen, int64_t lo,
+                                              int64_t hi, bool largest);
+    bool BoundsSayNo(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
+    SearchAnswer Meet(int64_t lo, int64_t hi, bool largest);
+    // The layers name the forest's nodes; the decision's callers know candidates.
+    SearchAnswer Candidates(SearchAnswer nodes) const;
+
+    TakeableForest forest_;
+    QuickFill quick_;
+    SubsetSumTable table_;
+    AntichainMeetInMiddle meet_;
+    ExclusionSet reduced_;  // the chosen ones and those every set in range must hold
+    ProgressGate& gate_;
+};
+
+}  // namespace tarvex

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "search/SearchAnswer.h"
+#include "search/SubsetSumTable.h"
+#include "search/TakeableForest.h"
+
+namespace tarvex {
+
+class ProgressGate;
+
+// How far meeting in the middle may go before it gives up; the tests make them small to reach
+// every way through on forests small enough to check.
+struct MeetLimits {
+    size_t largestList = size_t{1} << 23;
+    int64_t budget = int64_t{1} << 28;        // list entries and table words in all
+    int64_t largestTable = int64_t{1} << 27;  // bits
+    int64_t tableWork = int64_t{1} << 24;     // nodes times words
+    int64_t countWork = int64_t{1} << 25;     // additions for counting the sets below a cap
+};
+
+// Exact answers for large sizes by meeting in the middle (Horowitz and Sahni) over the sets of
+// nodes of a takeable forest of which none lies above another. The forest falls apart into
+// independent subtrees (parts). Parts whose sums stay small go to a table of bits, worked out
+// by SubsetSumTable; the others are listed as the sums they can make, in order. One list meets
+// the table, or, without a table, two lists of about equal length meet each other, in one pass.
+// How long a list grows is told by counting the sets below the cap, not all sets: near a small
+// cap most sets are too large. Where the lists would be too long, a group is branched on (taken
+// whole, or opened into its children), and without one a leaf (taken, or left out). Gives up
+// when a list would grow past its limit or the work past its budget. It answers about the forest
+// it is made for, as that forest stands at each call.
+class AntichainMeetInMiddle {
+public:
+    static constexpr int kCountSteps = 256;  // of the sets counted below a cap
+
+    AntichainMeetInMiddle(const TakeableForest& forest, ProgressGate& gate, MeetLimits limits = {})
+        : gate_(gate), limits_(limits), forest_(forest), table_(forest) {}
+
+    // Largest: the largest sum with the nodes that make it; Any: some sum, without its nodes.
+    enum class Want { Largest, Any };
+
+    // A sum in [lo, hi]: yes with it (and its nodes, for Largest), no when there is none, and
+    // unknown when the limits were reached first.
+    SearchAnswer LargestIn(int64_t lo, int64_t hi, Want want = Want::Largest);
+    // Work done by the last call, in list entries and table words.
+    int64_t Spent() const { return spent_; }
+
+private:
+    using Sums = std::vector<int64_t>;
+
+    struct Side {
+        std::vector<int> parts;
+        std::vector<Sums> prefix;  // prefix[k]: the sums of parts[0..k)
+    };
+
+    bool Solve(std::vector<int> parts, int64_t offset, std::vector<int>& taken);
+    int PartToBranchOn(const std::vector<int>& listed, uint64_t product) const;
+    bool Branch(int r, const std::vector<int>& tabled, const std::vector<int>& listed,
+                int64_t offset, std::vector<int>& taken);
+    bool MeetTable(const std::vector<int>& listed, const std::vector<int>& tabled, int64_t offset,
+                   const std::vector<int>& taken);
+    bool MeetLists(Side sides[2], int64_t offset, const std::vector<int>& taken);
+    // How long the longer of two lists may grow, from the sets there are or from those counted
+    // below the cap; a count is close, so it gets less leeway than the number of sets.
+    struct Split {
+        uint64_t longer = 1;
+        bool counted = false;
+        bool Fits(size_t largest) const { return longer <= (counted ? largest : 4 * largest); }
+    };
+
+    uint64_t Listed(const std::vector<int>& parts, int64_t cap);
+    Split Deal(const std::vector<int>& parts, int64_t cap, Side sides[2]);
+    bool CountPart(int root, int64_t cap, std::vector<double>& counts);
+    void Keep(int64_t offset, int64_t sum, const std::vector<int>& taken, const Side* side,
+              int64_t sideSum, const std::vector<int>* tabled, int64_t tableSum, const Side* other,
+              int64_t otherSum);
+    uint64_t Estimate(int v) const { return estimate_[static_cast<size_t>(v)]; }
+    // Whether a node has children to be opened into.
+    bool Opens(int v) const {
+        return forest_.Forest().ChildrenBegin(v) != forest_.Forest().ChildrenEnd(v);
+    }
+    // The largest sum a node's subtree can make.
+    int64_t Range(int v) const { return forest_.Best(v); }
+    void Measure();
+    bool ListSide(Side& side, int64_t cap, int64_t floor);
+    bool PartSums(int root, int64_t cap, Sums& sums);
+    bool Combine(const Sums& a, const Sums& b, int64_t cap, Sums& out);
+    std::vector<std::pair<int, int64_t>> Shares(const Side& side, int64_t sum);
+    void Rebuild(const Side& side, int64_t sum, std::vector<int>& nodes);
+    void RebuildPart(int root, int64_t sum, std::vector<int>& nodes);
+    bool Spend(int64_t work);
+    Sums Spare();
+    void Recycle(Sums& sums);
+    void Recycle(Side& side);
+
+    static constexpr size_t kSpares = 8;
+
+    ProgressGate& gate_;
+    MeetLimits limits_;
+    const TakeableForest& forest_;
+    int64_t lo_ = 0;
+    int64_t hi_ = 0;
+    int64_t spent_ = 0;
+    int64_t countWork_ = 0;
+    Want want_ = Want::Largest;
+    bool rebuilding_ = false;         // the limits were checked while the sums were listed
+    std::vector<uint64_t> estimate_;  // per node: how many sets its subtree holds
+    SearchAnswer best_;               // the best sum kept so far, as the answer stands
+    SubsetSumTable table_;
+    std::vector<uint64_t> row_;
+    std::vector<Sums> spare_;  // lists' memory, kept for the next lists
+};
+
+}  // namespace tarvex

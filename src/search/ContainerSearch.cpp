@@ -1,0 +1,210 @@
+#include "search/ContainerSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "search/AntichainDecision.h"
+#include "search/CandidateRelation.h"
+#include "search/CounterFirstSearch.h"
+#include "search/CounterOrderSearch.h"
+#include "search/FlatCounterFirst.h"
+#include "search/GreedyFill.h"
+#include "search/SumBounds.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The fast search: whole units of the step, with the decision and the builder.
+class ExactSearch {
+public:
+    ExactSearch(const SearchProblem& problem, const CandidateRelation& relation,
+                const SumBounds& bounds, ProgressGate& gate)
+        : p_(problem),
+          bounds_(bounds),
+          weights_(Units(problem.sizes, bounds.Step())),
+          decision_(weights_, relation, gate),
+          builder_(weights_, relation, decision_, gate),
+          flatSearch_(weights_, gate),
+          none_(relation),
+          flat_(std::all_of(problem.parent.begin(), problem.parent.end(),
+                            [](int p) { return p < 0; })) {}
+
+    // Unknown when a question could not be answered.
+    SearchAnswer Run() {
+        double total = 0.0;
+        for (int64_t w : weights_) {
+            total += static_cast<double>(w);
+        }
+        hi_ =
+            static_cast<int64_t>(std::min(std::floor(bounds_.FitLimit() / bounds_.Step()), total));
+        const std::optional<int64_t> improves = ThresholdUnits(p_.capacity, true);
+        if (!improves || *improves > hi_) {
+            return SearchAnswer::No();
+        }
+        if (p_.stopAtSmallest) {
+            const double smallest = p_.minCandSize;
+            const auto lo = smallest >= p_.capacity ? improves : ThresholdUnits(smallest, false);
+            if (lo) {
+                SearchAnswer first = FirstIn(*lo, {});
+                if (first.verdict != SearchAnswer::Verdict::No || smallest >= p_.capacity) {
+                    return first;
+                }
+            }
+        }
+        // Sets that leave as little as the fullest sum that fits come first: they are plentiful
+        // where there are many candidates, and they need no largest sum worked out.
+        const auto full = ThresholdUnits(FreeAfter(hi_), false);
+        SearchAnswer fullest = FirstIn(full.value_or(hi_), {});
+        if (fullest.verdict != SearchAnswer::Verdict::No) {
+            return fullest;
+        }
+        SearchAnswer best = decision_.Largest(p_.Count(), none_, *improves, hi_);
+        if (!best.Found()) {
+            return best;
+        }
+        const auto lo = ThresholdUnits(FreeAfter(best.sum), false);
+        return FirstIn(lo.value_or(best.sum), std::move(best.members));
+    }
+
+private:
+    static std::vector<int64_t> Units(const std::vector<double>& sizes, double step) {
+        std::vector<int64_t> units;
+        units.reserve(sizes.size());
+        for (double s : sizes) {
+            units.push_back(static_cast<int64_t>(s / step));
+        }
+        return units;
+    }
+
+    // The smallest sum, in units, of a combination leaving at most (or less than) `free`;
+    // nothing when no sum does.
+    std::optional<int64_t> ThresholdUnits(double free, bool strictly) const {
+        const double threshold = bounds_.Threshold(free, strictly);
+        if (threshold == kInfinity) {
+            return std::nullopt;
+        }
+        return threshold == -kInfinity ? 0 : static_cast<int64_t>(threshold / bounds_.Step());
+    }
+
+    // The first set in counter order with a sum in [lo, hi_]; known: one such set, or empty.
+    // Without relations the flat walk answers, unless it runs out of steps.
+    SearchAnswer FirstIn(int64_t lo, std::vector<int> known) {
+        if (flat_) {
+            SearchAnswer answer = flatSearch_.Run(lo, hi_);
+            if (answer.Proven()) {
+                return answer;
+            }
+        }
+        return builder_.Run(lo, hi_, std::move(known));
+    }
+
+    double FreeAfter(int64_t sum) const {
+        return p_.capacity - static_cast<double>(sum) * bounds_.Step();
+    }
+
+    const SearchProblem& p_;
+    const SumBounds& bounds_;
+    std::vector<int64_t> weights_;
+    AntichainDecision decision_;
+    CounterFirstSearch builder_;
+    FlatCounterFirst flatSearch_;
+    ExclusionSet none_;
+    bool flat_;  // no candidate lies above another
+    int64_t hi_ = 0;
+};
+
+bool Nonnegative(const SearchProblem& problem) {
+    return std::none_of(problem.sizes.begin(), problem.sizes.end(),
+                        [](double s) { return s < 0.0; });
+}
+
+// The free space a combination leaves, its sizes added up in candidate order as the run adds
+// them up.
+double FreeAfter(const SearchProblem& problem, const std::vector<int>& members) {
+    double total = 0.0;
+    for (int i : members) {
+        total += problem.sizes[static_cast<size_t>(i)];
+    }
+    return problem.capacity - total;
+}
+
+// The depth-first search, seeded for method 1 by a greedy fill. Unknown when it gave up after
+// `work` (0: never).
+SearchAnswer DepthFirst(const SearchProblem& problem, const CandidateRelation& relation,
+                        const SumBounds& bounds, ProgressGate& gate, uint64_t work) {
+    CounterOrderSearch search(problem, relation, bounds, gate);
+    const double cap = problem.capacity;
+    if (problem.stopAtSmallest) {
+        const double smallest = problem.minCandSize;
+        if (smallest >= cap) {
+            return search.Run({cap, false, smallest, work});
+        }
+        if (smallest >= 0.0) {
+            SearchAnswer first = search.Run({smallest, true, kInfinity, work});
+            if (first.verdict != SearchAnswer::Verdict::No) {
+                return first;
+            }
+        }
+    }
+    if (const auto greedy = GreedyFill::FreeSpace(problem, relation, bounds)) {
+        SearchAnswer best = search.Run({*greedy, true, 0.0, work});
+        if (!best.Proven()) {
+            return best;
+        }
+        // The greedy fill is one of the combinations searched, so the search must find at least
+        // as good a one; anything else is a fault of the search and must not pass unseen.
+        if (!best.Found() || !(FreeAfter(problem, best.members) <= *greedy)) {
+            throw std::logic_error("the search missed a combination it had to find");
+        }
+        return best;
+    }
+    return search.Run({cap, false, -kInfinity, work});
+}
+
+}  // namespace
+
+SearchAnswer ContainerSearch::Run(const SearchProblem& problem, ProgressGate& gate,
+                                  uint64_t quickWork) {
+    const CandidateRelation relation(problem);
+    const SumBounds bounds(problem.sizes, problem.capacity);
+    if (!bounds.Bounded()) {
+        // Values beyond the finite range: every combination is tried as the counter would.
+        CounterOrderSearch literal(problem, relation, bounds, gate);
+        return literal.Run(
+            {problem.capacity, false, problem.stopAtSmallest ? problem.minCandSize : -kInfinity});
+    }
+    // A combination that fits leaves no less than nothing, so then nothing can improve.
+    if (!(problem.capacity > 0.0)) {
+        return SearchAnswer::No();
+    }
+    if (bounds.Exact() && relation.Symmetric() && Nonnegative(problem)) {
+        // Where good sets are plentiful the depth-first search meets the winner within a few
+        // steps, sooner than the decisions could prove it.
+        if (quickWork > 0 &&
+            static_cast<uint64_t>(problem.Count()) * kWorkPerCandidate <= quickWork) {
+            if (SearchAnswer chosen = DepthFirst(problem, relation, bounds, gate, quickWork);
+                chosen.Proven()) {
+                return chosen;
+            }
+        }
+        // The fast search knows no limit on members. Sets of more than maxKol members never
+        // come up in the counter, so a winner within the limit wins with the limit as well.
+        ExactSearch exact(problem, relation, bounds, gate);
+        SearchAnswer chosen = exact.Run();
+        if (chosen.Proven() &&
+            (problem.maxKol <= 0 || std::ssize(chosen.members) <= problem.maxKol)) {
+            // Its sums are in units of the step; the sizes as given are what the caller knows.
+            chosen.sum = 0;
+            return chosen;
+        }
+    }
+    return DepthFirst(problem, relation, bounds, gate, 0);
+}
+
+}  // namespace tarvex

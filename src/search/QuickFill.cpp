@@ -1,0 +1,302 @@
+#include "search/QuickFill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <utility>
+
+#include "search/BitRow.h"
+
+namespace tarvex {
+
+namespace {
+
+// What a node is to one greedy fill. The reserved state has a name of its own: the class's
+// kReserved, the number of leaves kept back, would hide it.
+constexpr char kFree = 0;
+constexpr char kTaken = 1;
+constexpr char kReservedLeaf = 2;
+constexpr char kAboveReserved = 3;
+
+}  // namespace
+
+SearchAnswer QuickFill::Find(int64_t lo, int64_t hi, bool meeting) {
+    SortByWeight();
+    Reserve(kReserved, kTableSpan);
+    SearchAnswer found = Fill(lo, hi, false);
+    if (found.Found() || !meeting) {
+        return found;
+    }
+    return Meet(lo, hi, kMeetReserved);
+}
+
+SearchAnswer QuickFill::FindWithLargerReserve(int64_t lo, int64_t hi) {
+    SortByWeight();
+    return Meet(lo, hi, kLargerReserve);
+}
+
+void QuickFill::SortByWeight() {
+    byWeight_.resize(static_cast<size_t>(forest_.Count()));
+    std::iota(byWeight_.begin(), byWeight_.end(), 0);
+    std::stable_sort(byWeight_.begin(), byWeight_.end(),
+                     [this](int a, int b) { return forest_.Weight(a) > forest_.Weight(b); });
+}
+
+// The fill whose rest a reserve of up to `count` of the smallest leaves makes up by meeting in
+// the middle.
+SearchAnswer QuickFill::Meet(int64_t lo, int64_t hi, size_t count) {
+    Reserve(count, std::numeric_limits<int64_t>::max());
+    const int64_t reservedSum = ReservedSum();
+    if (std::ldexp(1.0, static_cast<int>(reserved_.size())) * kSparsest <
+        static_cast<double>(reservedSum)) {
+        return SearchAnswer::Unknown();
+    }
+    ListHalves();
+    return Fill(lo, hi, true);
+}
+
+int64_t QuickFill::ReservedSum() const {
+    int64_t sum = 0;
+    for (int r : reserved_) {
+        sum += forest_.Weight(r);
+    }
+    return sum;
+}
+
+// Keeps back up to `count` of the smallest leaves while their sum stays within `span`.
+void QuickFill::Reserve(size_t count, int64_t span) {
+    const ForestIndex& f = forest_.Forest();
+    reserved_.clear();
+    int64_t reservedSum = 0;
+    for (auto it = byWeight_.rbegin(); it != byWeight_.rend() && reserved_.size() < count; ++it) {
+        if (f.ChildrenBegin(*it) == f.ChildrenEnd(*it) &&
+            reservedSum <= span - forest_.Weight(*it)) {
+            reserved_.push_back(*it);
+            reservedSum += forest_.Weight(*it);
+        }
+    }
+}
+
+// Aims the large nodes at leaving about half of what the reserve can make up, then, when meeting
+// in the middle, at other shares of it, since each aim leaves another rest; and last at the limit.
+// When meeting, the large nodes may then also be folders above reserved leaves, which those
+// leaves' sets then do without: the large nodes alone can often not come close enough.
+SearchAnswer QuickFill::Fill(int64_t lo, int64_t hi, bool meeting) {
+    const int64_t reservedSum = ReservedSum();
+    std::vector<int64_t> aims{hi - reservedSum / 2};
+    if (meeting) {
+        for (int k = 1; k <= kMoreAims / 2; ++k) {
+            const int64_t shift = reservedSum / 2 * k / (kMoreAims / 2 + 1);
+            aims.push_back(hi - reservedSum / 2 + shift);
+            aims.push_back(hi - reservedSum / 2 - shift);
+        }
+    }
+    aims.push_back(hi);
+    tried_.clear();
+    for (const bool open : {false, true}) {
+        if (open && !meeting) {
+            break;
+        }
+        for (const int64_t aim : aims) {
+            if (SearchAnswer found = Try(lo, hi, aim, kNoNode, open, meeting); found.Found()) {
+                return found;
+            }
+        }
+        if (!meeting || !Greedy(aims.front(), kNoNode, open)) {
+            continue;
+        }
+        // The largest nodes taken may be the ones that keep the others from coming close.
+        const std::vector<int> taken = taken_;
+        for (size_t k = 0; k < std::min(taken.size(), kBanned); ++k) {
+            if (SearchAnswer found = Try(lo, hi, aims.front(), taken[k], open, meeting);
+                found.Found()) {
+                return found;
+            }
+        }
+        tried_.clear();
+    }
+    return SearchAnswer::Unknown();
+}
+
+// One greedy fill with the reserve making up the rest; Unknown when it fails or ends with a sum
+// already tried.
+SearchAnswer QuickFill::Try(int64_t lo, int64_t hi, int64_t aim, int banned, bool open,
+                            bool meeting) {
+    if (!Greedy(aim, banned, open) ||
+        std::find(tried_.begin(), tried_.end(), sum_) != tried_.end()) {
+        return SearchAnswer::Unknown();
+    }
+    tried_.push_back(sum_);
+    SearchAnswer rest = meeting ? MeetUp(lo - sum_, hi - sum_) : MakeUp(lo - sum_, hi - sum_);
+    if (!rest.Found()) {
+        return SearchAnswer::Unknown();
+    }
+    std::vector<int> found = taken_;
+    found.insert(found.end(), rest.members.begin(), rest.members.end());
+    std::sort(found.begin(), found.end());
+    return SearchAnswer::Yes(sum_ + rest.sum, std::move(found));
+}
+
+// Takes the largest nodes that still fit under the limit and exclude none of those taken, never a
+// reserved leaf nor `banned`, and above a reserved leaf only when `open`; false when the limit is
+// negative.
+bool QuickFill::Greedy(int64_t limit, int banned, bool open) {
+    if (limit < 0) {
+        return false;
+    }
+    const ForestIndex& f = forest_.Forest();
+    const auto m = static_cast<size_t>(forest_.Count());
+    state_.assign(m, kFree);
+    takenBelow_.assign(m, 0);
+    taken_.clear();
+    sum_ = 0;
+    for (int r : reserved_) {
+        state_[static_cast<size_t>(r)] = kReservedLeaf;
+        for (int a = f.Parent(r); a >= 0 && state_[static_cast<size_t>(a)] == kFree;
+             a = f.Parent(a)) {
+            state_[static_cast<size_t>(a)] = open ? kFree : kAboveReserved;
+            if (open) {
+                break;
+            }
+        }
+    }
+    for (int v : byWeight_) {
+        if (v != banned) {
+            Take(v, limit);
+        }
+    }
+    return true;
+}
+
+// Takes a node if it is free, fits and lies neither above nor below one taken.
+void QuickFill::Take(int v, int64_t limit) {
+    const ForestIndex& f = forest_.Forest();
+    const auto i = static_cast<size_t>(v);
+    if (state_[i] != kFree || takenBelow_[i] != 0 || sum_ + forest_.Weight(v) > limit) {
+        return;
+    }
+    for (int a = f.Parent(v); a >= 0; a = f.Parent(a)) {
+        if (state_[static_cast<size_t>(a)] == kTaken) {
+            return;
+        }
+    }
+    state_[i] = kTaken;
+    taken_.push_back(v);
+    sum_ += forest_.Weight(v);
+    for (int a = f.Parent(v); a >= 0; a = f.Parent(a)) {
+        ++takenBelow_[static_cast<size_t>(a)];
+    }
+}
+
+// A subset of the reserved leaves with a sum in [lo, hi], from a table of the sums that each
+// prefix of them can make.
+SearchAnswer QuickFill::MakeUp(int64_t lo, int64_t hi) const {
+    lo = std::max<int64_t>(lo, 0);
+    if (lo > hi) {
+        return SearchAnswer::No();
+    }
+    if (lo == 0) {
+        return SearchAnswer::Yes(0);
+    }
+    const int64_t total = ReservedSum();
+    if (lo > total) {
+        return SearchAnswer::No();
+    }
+    const int64_t top = std::min(hi, total);
+    const size_t words = bitrow::Words(top);
+    const size_t rows = reserved_.size() + 1;
+    table_.assign(rows * words, 0);
+    bitrow::Set(table_.data(), 0);
+    for (size_t k = 1; k < rows; ++k) {
+        uint64_t* row = table_.data() + k * words;
+        const uint64_t* before = row - words;
+        std::copy(before, before + words, row);
+        bitrow::OrShifted(row, before, forest_.Weight(reserved_[k - 1]), words);
+    }
+    int64_t s = bitrow::FirstIn(table_.data() + (rows - 1) * words, lo, top);
+    if (s < 0) {
+        return SearchAnswer::No();
+    }
+    const int64_t sum = s;
+    std::vector<int> picked;
+    for (size_t k = rows - 1; k > 0 && s > 0; --k) {
+        if (!bitrow::Test(table_.data() + (k - 1) * words, s)) {
+            picked.push_back(reserved_[k - 1]);
+            s -= forest_.Weight(reserved_[k - 1]);
+        }
+    }
+    return SearchAnswer::Yes(sum, std::move(picked));
+}
+
+// The sums of the subsets of each half of the reserve, each list in increasing order, with a mask
+// of the leaves behind each sum.
+void QuickFill::ListHalves() {
+    const size_t half = reserved_.size() / 2;
+    const auto sums = [&](size_t from, size_t to, Halves& out) {
+        out.assign(1, {0, 0});
+        Halves shifted;
+        Halves merged;
+        for (size_t k = from; k < to; ++k) {
+            const int64_t w = forest_.Weight(reserved_[k]);
+            shifted = out;
+            for (auto& [sum, mask] : shifted) {
+                sum += w;
+                mask |= uint32_t{1} << (k - from);
+            }
+            merged.resize(out.size() * 2);
+            std::merge(out.begin(), out.end(), shifted.begin(), shifted.end(), merged.begin());
+            out.swap(merged);
+        }
+    };
+    sums(0, half, left_);
+    sums(half, reserved_.size(), right_);
+}
+
+// A subset of the reserved leaves with a sum in [lo, hi], none below a node taken: going up the
+// left list, the largest right sum that still fits only moves down, so one sweep over both lists
+// answers.
+SearchAnswer QuickFill::MeetUp(int64_t lo, int64_t hi) const {
+    lo = std::max<int64_t>(lo, 0);
+    if (lo > hi) {
+        return SearchAnswer::No();
+    }
+    const ForestIndex& f = forest_.Forest();
+    const size_t half = reserved_.size() / 2;
+    uint32_t barred[2] = {0, 0};  // leaves of each half below a node taken
+    for (size_t k = 0; k < reserved_.size(); ++k) {
+        for (int a = f.Parent(reserved_[k]); a >= 0; a = f.Parent(a)) {
+            if (state_[static_cast<size_t>(a)] == kTaken) {
+                barred[k < half ? 0 : 1] |= uint32_t{1} << (k < half ? k : k - half);
+                break;
+            }
+        }
+    }
+    auto j = static_cast<std::ptrdiff_t>(right_.size()) - 1;
+    const auto at = [this](std::ptrdiff_t i) { return right_[static_cast<size_t>(i)]; };
+    for (const auto& [a, maskA] : left_) {
+        if ((maskA & barred[0]) != 0) {
+            continue;
+        }
+        while (j >= 0 && (a + at(j).first > hi || (at(j).second & barred[1]) != 0)) {
+            --j;
+        }
+        if (j < 0) {
+            break;
+        }
+        if (a + at(j).first < lo) {
+            continue;
+        }
+        std::vector<int> picked;
+        for (size_t k = 0; k < reserved_.size(); ++k) {
+            const uint32_t mask = k < half ? maskA : at(j).second;
+            if ((mask >> (k < half ? k : k - half) & 1U) != 0) {
+                picked.push_back(reserved_[k]);
+            }
+        }
+        return SearchAnswer::Yes(a + at(j).first, std::move(picked));
+    }
+    return SearchAnswer::No();
+}
+
+}  // namespace tarvex

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ForestShapes.h"
+#include "search/AntichainMeetInMiddle.h"
+#include "search/CandidateRelation.h"
+#include "search/ExclusionSet.h"
+#include "search/ProgressGate.h"
+#include "search/SearchAnswer.h"
+#include "search/SearchProblem.h"
+#include "search/TakeableForest.h"
+
+namespace tarvex {
+namespace {
+
+using test::Antichains;
+using test::ExpectNamesASet;
+using test::Instance;
+using test::LargestSumIn;
+using test::MakeInstance;
+using test::Shape;
+using test::SumOf;
+using test::Weights;
+
+// Meeting in the middle with lists of at most 64 sums and no table: to answer, it must count
+// the sets below the cap, open groups and leave leaves out in turn. Where it answers, the
+// answer is what the sets there are say, and the sets it names are sets of that sum.
+TEST(AntichainMeetInMiddleTest, ShortListsAnswerAsTheSetsThereAreSay) {
+    const Shape shapes[] = {
+        {"flat", 16, 0.0, false, false, Weights::Files},
+        {"nested, groups first", 16, 0.5, false, false, Weights::Files},
+        {"nested, shuffled", 16, 0.7, false, true, Weights::Bytes},
+    };
+    MeetLimits counting;
+    counting.largestList = 64;
+    counting.largestTable = 0;
+    // Counting given up at once, or partway through dealing the parts to the sides.
+    MeetLimits barely = counting;
+    barely.countWork = 0;
+    MeetLimits partway = counting;
+    partway.countWork = 300;
+    std::mt19937_64 rng(99);
+    for (const auto& [limits, answers] :
+         {std::pair{counting, true}, std::pair{barely, false}, std::pair{partway, false}}) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.name) + ", counting up to " +
+                         std::to_string(limits.countWork));
+            int questions = 0;
+            int answered = 0;
+            for (int round = 0; round < 12; ++round) {
+                const Instance inst = MakeInstance(rng, shape);
+                const SearchProblem& p = inst.problem;
+                const CandidateRelation relation(p);
+                const ExclusionSet none(relation);
+                const std::vector<uint32_t> antichains = Antichains(p);
+                // Sums of few members, below which the sets are few enough to list.
+                std::vector<uint32_t> few;
+                std::copy_if(antichains.begin(), antichains.end(), std::back_inserter(few),
+                             [](uint32_t mask) { return std::popcount(mask) <= 3; });
+                for (int q = 0; q < 8; ++q) {
+                    const int64_t pivot = SumOf(inst.weights, few[rng() % few.size()]);
+                    const int64_t width = q % 2 == 0 ? 0 : pivot / 50;
+                    const int64_t lo = std::max<int64_t>(pivot - width + q % 4 / 2, 1);
+                    const int64_t hi = pivot + width;
+                    const std::optional<int64_t> largest =
+                        LargestSumIn(inst.weights, antichains, lo, hi);
+                    TakeableForest forest(inst.weights, relation);
+                    forest.Build(p.Count(), none, hi);
+                    ProgressGate gate{SearchProgressCallback{}};
+                    AntichainMeetInMiddle meet(forest, gate, limits);
+                    const auto want = q % 3 == 0 ? AntichainMeetInMiddle::Want::Any
+                                                 : AntichainMeetInMiddle::Want::Largest;
+                    ++questions;
+                    const SearchAnswer found = meet.LargestIn(lo, hi, want);
+                    if (found.verdict == SearchAnswer::Verdict::Unknown) {
+                        continue;
+                    }
+                    ++answered;
+                    SCOPED_TRACE("round " + std::to_string(round) + ", [" + std::to_string(lo) +
+                                 ", " + std::to_string(hi) + "]");
+                    ASSERT_EQ(found.verdict == SearchAnswer::Verdict::Yes, largest.has_value());
+                    if (found.verdict != SearchAnswer::Verdict::Yes) {
+                        continue;
+                    }
+                    EXPECT_GE(found.sum, lo);
+                    EXPECT_LE(found.sum, hi);
+                    if (want == AntichainMeetInMiddle::Want::Any) {
+                        continue;
+                    }
+                    EXPECT_EQ(found.sum, *largest);
+                    SearchAnswer named = SearchAnswer::Yes(found.sum);
+                    for (int node : found.members) {
+                        named.members.push_back(forest.Candidate(node));
+                    }
+                    std::sort(named.members.begin(), named.members.end());
+                    ExpectNamesASet(inst.weights, antichains, named);
+                }
+            }
+            if (answers) {
+                EXPECT_GT(answered, questions / 2);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvex

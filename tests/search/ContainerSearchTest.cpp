@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "search/ContainerSearch.h"
+
+namespace tarvex {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCases = 40;
+#else
+constexpr int kCases = 400;
+#endif
+
+// A random forest of candidates in some order, with the has-children flags that decide how far a
+// descent reaches, written out both as the search reads it and as plain parent links and flags
+// for the brute force below.
+struct Forest {
+    std::vector<int> parent;  // by position, -1 at the top
+    std::vector<char> flagged;
+};
+
+// Whether the earlier candidate j and the later candidate k exclude each other, straight from the
+// definition: k above j, or k below j with every candidate strictly between them flagged.
+bool Excludes(const Forest& f, int j, int k) {
+    for (int a = f.parent[static_cast<size_t>(j)]; a >= 0; a = f.parent[static_cast<size_t>(a)]) {
+        if (a == k) {
+            return true;
+        }
+    }
+    bool open = true;
+    for (int a = f.parent[static_cast<size_t>(k)]; a >= 0; a = f.parent[static_cast<size_t>(a)]) {
+        if (a == j) {
+            return open;
+        }
+        open = open && f.flagged[static_cast<size_t>(a)] != 0;
+    }
+    return false;
+}
+
+// The combination counter, step by step: every combination in counter order, members dropped
+// that an earlier kept member excludes, and the improvement rule.
+std::vector<int> CounterWinner(const SearchProblem& p, const Forest& f) {
+    const int n = p.Count();
+    double best = p.capacity;
+    std::vector<int> winner;
+    for (uint32_t number = 1; number < (uint32_t{1} << n); ++number) {
+        if (p.maxKol > 0 && std::popcount(number) > p.maxKol) {
+            continue;
+        }
+        std::vector<int> kept;
+        for (int k = 0; k < n; ++k) {
+            if ((number >> k & 1U) != 0 &&
+                std::none_of(kept.begin(), kept.end(), [&](int j) { return Excludes(f, j, k); })) {
+                kept.push_back(k);
+            }
+        }
+        double sum = 0.0;
+        for (int k : kept) {
+            sum += p.sizes[static_cast<size_t>(k)];
+        }
+        if (sum > p.capacity || !(p.capacity - sum < best)) {
+            continue;
+        }
+        best = p.capacity - sum;
+        winner = kept;
+        if (p.stopAtSmallest && best <= p.minCandSize) {
+            break;
+        }
+    }
+    return winner;
+}
+
+enum class Sizes { Integers, Bytes, Fractions, Huge, Tiny, Signed };
+
+double RandomSize(std::mt19937_64& rng, Sizes kind) {
+    std::uniform_int_distribution<int> d(0, 999);
+    switch (kind) {
+        case Sizes::Integers:
+            return 1 + d(rng);
+        case Sizes::Bytes:
+            return std::floor(std::exp(std::uniform_real_distribution<double>(2.0, 20.0)(rng)));
+        case Sizes::Fractions:
+            return (1 + d(rng) % 50) / 10.0;
+        case Sizes::Huge:
+            return 1e10 * (1 + d(rng) % 30) + d(rng) % 3;
+        case Sizes::Tiny:
+            return d(rng) % 4;
+        case Sizes::Signed:
+            return d(rng) % 25 - 8;
+    }
+    return 0.0;
+}
+
+double Uniform(std::mt19937_64& rng) {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+}
+
+// A forest over n nodes in a random order (at times groups after their children), mostly with
+// every group flagged; now and then flat, and now and then with some flags clear.
+Forest RandomForest(std::mt19937_64& rng, int n) {
+    std::vector<int> treeParent(static_cast<size_t>(n), -1);
+    const double nesting = Uniform(rng) < 0.25 ? 0.0 : 0.3 + 0.6 * Uniform(rng);
+    for (int i = 1; i < n; ++i) {
+        if (Uniform(rng) < nesting) {
+            treeParent[static_cast<size_t>(i)] = static_cast<int>(rng() % static_cast<uint64_t>(i));
+        }
+    }
+    std::vector<int> at(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        at[static_cast<size_t>(i)] = i;
+    }
+    if (Uniform(rng) < 0.3) {
+        std::shuffle(at.begin(), at.end(), rng);
+    }
+    Forest f;
+    f.parent.assign(static_cast<size_t>(n), -1);
+    f.flagged.assign(static_cast<size_t>(n), 1);
+    const double cleared = Uniform(rng) < 0.2 ? 0.3 : 0.0;
+    for (int i = 0; i < n; ++i) {
+        const int p = treeParent[static_cast<size_t>(i)];
+        f.parent[static_cast<size_t>(at[static_cast<size_t>(i)])] =
+            p < 0 ? -1 : at[static_cast<size_t>(p)];
+        f.flagged[static_cast<size_t>(i)] = Uniform(rng) >= cleared;
+    }
+    return f;
+}
+
+// Sizes of one kind; groups mostly the sum of their children, as the element commands leave them.
+std::vector<double> RandomSizes(std::mt19937_64& rng, const Forest& f, Sizes kind) {
+    const size_t n = f.parent.size();
+    std::vector<int> order(n);
+    std::vector<int> depth(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        order[i] = static_cast<int>(i);
+        for (int a = f.parent[i]; a >= 0; a = f.parent[static_cast<size_t>(a)]) {
+            ++depth[i];
+        }
+    }
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return depth[static_cast<size_t>(a)] > depth[static_cast<size_t>(b)];
+    });
+    std::vector<char> group(n, 0);
+    for (int p : f.parent) {
+        if (p >= 0) {
+            group[static_cast<size_t>(p)] = 1;
+        }
+    }
+    const bool sums = Uniform(rng) < 0.8;
+    std::vector<double> size(n, 0.0);
+    for (int v : order) {
+        const auto i = static_cast<size_t>(v);
+        if (!group[i] || !sums) {
+            size[i] += RandomSize(rng, kind);
+        }
+        if (f.parent[i] >= 0 && sums) {
+            size[static_cast<size_t>(f.parent[i])] += size[i];
+        }
+    }
+    return size;
+}
+
+void Describe(const Forest& f, SearchProblem& p) {
+    const size_t n = f.parent.size();
+    p.parent = f.parent;
+    p.depth.assign(n, 0);
+    p.cutDepth.assign(n, -1);
+    for (size_t v = 0; v < n; ++v) {
+        std::vector<int> up;
+        for (int a = f.parent[v]; a >= 0; a = f.parent[static_cast<size_t>(a)]) {
+            up.push_back(a);
+        }
+        p.depth[v] = static_cast<int>(up.size());
+        for (size_t i = 0; i < up.size(); ++i) {
+            if (f.flagged[static_cast<size_t>(up[i])] == 0) {
+                p.cutDepth[v] = static_cast<int>(up.size() - 1 - i);
+                break;
+            }
+        }
+    }
+}
+
+// The capacity (at times zero, negative or fractional) and the limits of the run.
+void SetLimits(std::mt19937_64& rng, SearchProblem& p) {
+    double total = 0.0;
+    for (size_t i = 0; i < p.sizes.size(); ++i) {
+        if (p.parent[i] < 0) {
+            total += std::max(p.sizes[i], 0.0);
+        }
+    }
+    const int capacityKind = static_cast<int>(rng() % 10);
+    p.capacity = capacityKind == 0   ? 0.0
+                 : capacityKind == 1 ? -RandomSize(rng, Sizes::Integers)
+                 : capacityKind == 2 ? total * (0.1 + 0.5 * Uniform(rng)) / 3.0
+                 : capacityKind == 3 ? total * 2.0
+                 // A disc for a handful of bytes: units of the sizes overflow at such a capacity.
+                 : capacityKind == 4 ? total * 1e12 + 7.0
+                                     : std::round(total * (0.1 + 0.6 * Uniform(rng)));
+    const double limit = Uniform(rng);
+    p.maxKol = limit < 0.15  ? static_cast<int32_t>(1 + rng() % 3)
+               : limit < 0.3 ? static_cast<int32_t>(1 + rng() % p.sizes.size())
+                             : 0;
+    p.stopAtSmallest = Uniform(rng) < 0.5;
+    p.minCandSize = p.sizes.front();
+    for (double s : p.sizes) {
+        if (s <= p.minCandSize) {
+            p.minCandSize = s;
+        }
+    }
+}
+
+TEST(ContainerSearch, FindsTheCounterWinner) {
+    constexpr uint64_t kSeed = 91001;
+    for (int c = 0; c < kCases; ++c) {
+        std::mt19937_64 rng(kSeed + static_cast<uint64_t>(c));
+        const int n = 1 + static_cast<int>(rng() % 16);
+        const auto kind = static_cast<Sizes>(rng() % 6);
+        const Forest forest = RandomForest(rng, n);
+        SearchProblem problem;
+        problem.sizes = RandomSizes(rng, forest, kind);
+        Describe(forest, problem);
+        SetLimits(rng, problem);
+        SCOPED_TRACE("seed " + std::to_string(kSeed + static_cast<uint64_t>(c)) + ", " +
+                     std::to_string(n) + " candidates, sizes of kind " +
+                     std::to_string(static_cast<int>(kind)));
+        const std::vector<int> winner = CounterWinner(problem, forest);
+        ProgressGate gate({});
+        EXPECT_EQ(ContainerSearch::Run(problem, gate).members, winner);
+        // Small cases end within the short depth-first try; without it the exact search answers.
+        EXPECT_EQ(ContainerSearch::Run(problem, gate, 0).members, winner)
+            << "without the short try";
+    }
+}
+
+}  // namespace
+}  // namespace tarvex
