@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "GreedyPacking.h"
+#include "SearchBudget.h"
+
+namespace tarvex::search {
+
+// Fewest bins for a flat list of sizes, each at most the capacity, in stages that stop as soon as
+// the packing meets the lower bound:
+// 1. bounds: the continuous bound and Martello and Toth's L2;
+// 2. first-fit and best-fit decreasing, then the minimal-slack improvement;
+// 3. the exact stage, within its time: the column-generation bound; a dive through the linear
+//    programme (fix the patterns it uses whole, solve again for the rest) for a packing that meets
+//    it; then bin completion for every count from the bound up, each count it proves impossible
+//    raising the bound by one.
+// Returns the best packing found, a lower bound valid for every packing of the sizes, and whether
+// the two meet.
+class FlatPacker {
+public:
+    struct Result {
+        Bins bins;
+        int64_t lowerBound = 0;
+        bool proven() const { return static_cast<int64_t>(bins.size()) == lowerBound; }
+    };
+    struct Limits {
+        double exactSeconds = 10.0;
+        // Stop as soon as the count reaches this, proven or not (a count known to be reachable
+        // some other way).
+        int64_t goodEnough = 0;
+        // Lists with more sizes than this skip the linear programme and bin completion.
+        int exactTypes = 3000;
+        int exactItems = 20000;
+    };
+
+    static Result Pack(const std::vector<int64_t>& sizes, int64_t capacity, int64_t knownBound,
+                       const Limits& limits, SearchBudget& budget);
+};
+
+}  // namespace tarvex::search
