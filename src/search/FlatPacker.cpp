@@ -133,7 +133,11 @@ private:
                (limits_.goodEnough > 0 && Count(result_.bins) <= limits_.goodEnough);
     }
 
+    // A packing cut short by the cancel is no packing.
     void Offer(Bins bins) {
+        if (budget_.Cancelled() && bins.empty()) {
+            return;
+        }
         if (result_.bins.empty() || Count(bins) < Count(result_.bins)) {
             result_.bins = std::move(bins);
         }

@@ -32,6 +32,9 @@ Bins GreedyPacking::FirstFitDecreasing(const std::vector<int64_t>& sizes, int64_
         bins[bin].push_back(item);
         if (budget) {
             budget->Tick();
+            if (budget->Cancelled()) {
+                return {};
+            }
         }
     }
     return bins;
@@ -59,6 +62,9 @@ Bins GreedyPacking::BestFitDecreasing(const std::vector<int64_t>& sizes, int64_t
         byFree.insert({freeOf[bin], bin});
         if (budget) {
             budget->Tick();
+            if (budget->Cancelled()) {
+                return {};
+            }
         }
     }
     return bins;

@@ -12,7 +12,8 @@ using Bins = std::vector<std::vector<int>>;
 
 // The classic fast packings, items taken largest first: first-fit decreasing puts each into the
 // first bin it fits in, best-fit decreasing into the fullest one it fits in. Both O(n log n), for
-// a million items too. Every size must be at most the capacity.
+// a million items too. Every size must be at most the capacity. Both give up, returning no bins,
+// once the budget is cancelled.
 class GreedyPacking {
 public:
     static Bins FirstFitDecreasing(const std::vector<int64_t>& sizes, int64_t capacity,
