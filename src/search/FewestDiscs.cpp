@@ -71,19 +71,21 @@ private:
         fromFiles.CloseFolders();
         auto best = std::move(fromFiles);
         auto bestOpened = best.OpenedFolders().size();
-        for (const auto rule : {FolderOpening::Rule::BestFit, FolderOpening::Rule::FirstFit}) {
-            auto filled =
-                FolderOpening::Fill(forest_, static_cast<int>(bins.size()), rule, budget_);
-            if (!filled) {
-                continue;
+        const auto offer = [&](std::optional<DiscAssignment> candidate) {
+            if (!candidate) {
+                return;
             }
-            filled->CloseFolders();
-            const auto opened = filled->OpenedFolders().size();
+            candidate->CloseFolders();
+            const auto opened = candidate->OpenedFolders().size();
             if (opened < bestOpened) {
-                best = std::move(*filled);
+                best = std::move(*candidate);
                 bestOpened = opened;
             }
-        }
+        };
+        const int discs = static_cast<int>(bins.size());
+        offer(FolderOpening::Fill(forest_, discs, FolderOpening::Rule::BestFit, budget_));
+        offer(FolderOpening::Fill(forest_, discs, FolderOpening::Rule::FirstFit, budget_));
+        offer(FolderOpening::Progressive(forest_, discs, budget_));
         return best;
     }
 

@@ -20,15 +20,17 @@ namespace tarvex::search {
 //      opened (down to what fits); when the whole folders fit into as few discs as the files
 //      alone can, nothing else is opened (in particular, on a tree where every folder fits whole
 //      and the bound is met with them whole, none is); only when the files need fewer discs than
-//      the whole folders are folders opened, and then greedily, the largest units placed first and
-//      a folder opened only when it fits on none of the discs, followed by a pass that closes
-//      again every folder whose contents ended up on one disc. The number opened is not proven
-//      to be the least.
+//      the whole folders are folders opened, and then greedily (FolderOpening): the fewest of
+//      all three ways tried, each followed by a pass that closes again every folder whose
+//      contents ended up on one disc: largest units first with a folder opened only when it fits
+//      on none of the discs (best fit, first fit); folders opened top and largest first, as few
+//      as the fast packings need, then kept whole again one by one where they still manage; the
+//      files' own packing. The number opened is not proven to be the least.
 //   3. then the discs in order of fill, the first the fullest: the discs are sorted by fill, and
 //      each takes the largest unit from a later disc that fits in its free space (greedy).
 // Stages (docs/algorithm.md, "Fewest discs"): bounds L2 and, where it falls short, the
-// column-generation bound; first-fit and best-fit decreasing, the minimal-slack improvement; in
-// the time given, a dive through the linear programme and Korf's bin completion.
+// column-generation bound; first-fit and best-fit decreasing, the swap fill, the minimal-slack
+// improvement; in the time given, a dive through the linear programme and Korf's bin completion.
 class FewestDiscs {
 public:
     struct Problem {

@@ -9,6 +9,7 @@
 #include "MinimumSlackFill.h"
 #include "PackingBounds.h"
 #include "PatternLp.h"
+#include "SwapFill.h"
 
 namespace tarvex::search {
 
@@ -110,6 +111,10 @@ public:
         if (Done() || budget_.Cancelled()) {
             return result_;
         }
+        Offer(SwapFill::Pack(sizes_, capacity_, budget_));
+        if (Done() || budget_.Cancelled()) {
+            return result_;
+        }
         const auto types = ItemTypes::Of(sizes_);
         const bool exact = types.Types() <= limits_.exactTypes &&
                            static_cast<int>(sizes_.size()) <= limits_.exactItems;
@@ -119,7 +124,10 @@ public:
                 Offer(types.ToBins(slack));
             }
         }
-        if (Done() || budget_.Cancelled() || !exact) {
+        const auto n = static_cast<int64_t>(sizes_.size());
+        const bool searchable = n <= FlatPacker::kExactSmallList ||
+                                n <= FlatPacker::kExactItemsPerBin * Count(result_.bins);
+        if (Done() || budget_.Cancelled() || !exact || !searchable || !limits_.exact) {
             return result_;
         }
         budget_.StartExactStage(limits_.exactSeconds);
