@@ -41,7 +41,7 @@ public:
         int exactItems = 20000;
     };
     static constexpr int kExactItemsPerBin = 8;
-    static constexpr int kExactSmallList = 300;
+    static constexpr int kExactSmallList = 100;
 
     static Result Pack(const std::vector<int64_t>& sizes, int64_t capacity, int64_t knownBound,
                        const Limits& limits, SearchBudget& budget);

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "PackingChecks.h"
 #include "search/BinCompletion.h"
+#include "search/GreedyPacking.h"
 #include "search/ItemTypes.h"
 #include "search/PackingBounds.h"
 #include "search/PatternLp.h"
+#include "search/SwapFill.h"
 
 // The stages on their own, against the brute force on random lists: every bound is at most the
 // fewest bins, bin completion answers Found exactly for the counts that suffice and packs
@@ -118,6 +122,40 @@ TEST(PackingStagesTest, BinCompletionCutShortSaysStopped) {
     auto again = Unlimited();
     EXPECT_EQ(BinCompletion::Fit(types.size, types.count, 100, 5, again).answer,
               BinCompletion::Answer::Impossible);
+}
+
+// 3,000 items of 30,000 to 120,000 into bins of a million, scaled to leave 30,000 bytes free in
+// the bins the total needs: first-fit decreasing strands the smallest items in two more bins than
+// that, the swap fill in one. Each item is used once and no bin overflows.
+TEST(PackingStagesTest, SwapFillSavesABinOnTightLists) {
+    for (int seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937_64 rng(seed);
+        auto sizes = RandomSizes(rng, 3000, 30000, 120000);
+        const int64_t capacity = 1'000'000;
+        double total = 0;
+        for (const int64_t s : sizes) {
+            total += static_cast<double>(s);
+        }
+        const double factor = (std::ceil(total / capacity) * capacity - 30000) / total;
+        for (int64_t& s : sizes) {
+            s = static_cast<int64_t>(std::floor(static_cast<double>(s) * factor));
+        }
+        auto budget = Unlimited();
+        const auto bins = SwapFill::Pack(sizes, capacity, budget);
+        std::vector<int> used(sizes.size(), 0);
+        for (const auto& bin : bins) {
+            int64_t fill = 0;
+            for (const int item : bin) {
+                fill += sizes[item];
+                ++used[item];
+            }
+            EXPECT_LE(fill, capacity);
+        }
+        EXPECT_EQ(std::count(used.begin(), used.end(), 1), static_cast<long>(sizes.size()));
+        const auto ffd = GreedyPacking::FirstFitDecreasing(sizes, capacity);
+        EXPECT_LT(bins.size(), ffd.size());
+    }
 }
 
 }  // namespace
