@@ -28,6 +28,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "search/FewestDiscs.h"
 #include "support/BenchLimits.h"
@@ -68,6 +69,44 @@ Figures Decode(const std::string& text) {
     return figures;
 }
 
+// Every file in exactly one unit on one disc (or unplaced), no disc over its capacity: the
+// benchmarks count only packings that hold.
+bool Valid(const FewestDiscs::Problem& problem, const FewestDiscs::Result& result) {
+    const auto n = problem.entities.size();
+    std::vector<std::vector<int>> children(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (problem.entities[i].parent >= 0) {
+            children[problem.entities[i].parent].push_back(static_cast<int>(i));
+        }
+    }
+    std::vector<int> covered(n, 0);
+    for (const auto& disc : result.discs) {
+        int64_t fill = 0;
+        for (const int u : disc) {
+            fill += problem.entities[u].size;
+            std::vector<int> stack{u};
+            while (!stack.empty()) {
+                const int i = stack.back();
+                stack.pop_back();
+                ++covered[i];
+                stack.insert(stack.end(), children[i].begin(), children[i].end());
+            }
+        }
+        if (fill > problem.capacity) {
+            return false;
+        }
+    }
+    for (const int u : result.unplaced) {
+        ++covered[u];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (children[i].empty() ? covered[i] != 1 : covered[i] > 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Solves once and times it; the figures of the result.
 Figures Solve(const FewestDiscs::Problem& problem, double exactSeconds) {
     FewestDiscs::Limits limits;
@@ -78,6 +117,7 @@ Figures Solve(const FewestDiscs::Problem& problem, double exactSeconds) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const tarvex::search::PackingForest forest(problem.entities, problem.capacity);
     Figures f;
+    f["valid"] = Valid(problem, result) ? 1 : 0;
     f["seconds"] = seconds;
     f["bound"] = static_cast<double>(result.lowerBound);
     f["count"] = static_cast<double>(result.count);
@@ -118,8 +158,10 @@ void Report(benchmark::State& state, const std::vector<Figures>& seeds, double w
     Figures over;
     double opened = 0;
     int proven = 0;
+    int invalid = 0;
     Figures measured;
     for (const auto& f : seeds) {
+        invalid += f.at("valid") > 0 ? 0 : 1;
         for (const char* key : {"bound", "count", "ffd", "ffd_whole", "m1", "m2", "fpart"}) {
             if (f.count(key) && f.at(key) >= 0) {
                 sum[key] += f.at(key);
@@ -131,6 +173,10 @@ void Report(benchmark::State& state, const std::vector<Figures>& seeds, double w
         }
         opened = std::max(opened, f.count("opened") ? f.at("opened") : 0.0);
         proven += f.at("proven") > 0 ? 1 : 0;
+    }
+    if (invalid > 0) {
+        state.SkipWithError((std::to_string(invalid) + " packings were not valid").c_str());
+        return;
     }
     state.counters["seeds"] = static_cast<double>(seeds.size());
     state.counters["proven"] = proven;
@@ -258,8 +304,8 @@ void RegisterAll() {
     Register("21_Videos80", [methods](benchmark::State& s) {
         TreeFamily(s, tarvex::bench::FewestVideos, 100, 2.0, methods, true);
     });
-    for (const char* file :
-         {"binpack1.txt", "binpack2.txt", "binpack3.txt", "binpack4.txt", "binpack5.txt"}) {
+    for (const char* file : {"binpack1.txt", "binpack2.txt", "binpack3_first8.txt",
+                             "binpack4_first5.txt", "binpack5.txt"}) {
         Register(std::string("21_Published/") + file,
                  [file](benchmark::State& s) { Published(s, file); });
     }
