@@ -24,11 +24,12 @@ int64_t Count(const Bins& bins) {
 }
 
 // Follows the linear programme down to a packing of `target` bins: the patterns it uses at one or
-// more whole bins are fixed, else the one of the largest value; the programme is solved again for
-// what is left, until bin completion can finish the rest or the rest needs too many bins.
+// more whole bins are fixed (with `onePattern`, only the one of the largest value), else the one
+// of the largest value; the programme is solved again for what is left, until bin completion can
+// finish the rest or the rest needs too many bins.
 std::optional<std::vector<std::vector<int>>> Dive(const ItemTypes& types, int64_t capacity,
                                                   PatternLp& lp, int64_t target,
-                                                  SearchBudget& budget) {
+                                                  SearchBudget& budget, bool onePattern) {
     std::vector<int> left = types.count;
     std::vector<std::vector<int>> fixed;
     int items = 0;
@@ -55,7 +56,7 @@ std::optional<std::vector<std::vector<int>>> Dive(const ItemTypes& types, int64_
         std::vector<std::pair<int, int>> take;  // pattern, copies
         size_t largest = 0;
         for (size_t p = 0; p < values.size(); ++p) {
-            if (values[p] >= 1.0 - 1e-6) {
+            if (!onePattern && values[p] >= 1.0 - 1e-6) {
                 take.emplace_back(static_cast<int>(p), static_cast<int>(values[p] + 1e-6));
             }
             if (values[p] > values[largest]) {
@@ -168,9 +169,14 @@ private:
         if (Done() || budget_.Stopped()) {
             return;
         }
-        if (const auto dived = Dive(types, capacity_, lp, result_.lowerBound, budget_)) {
-            Offer(types.ToBins(*dived));
-            if (Done()) {
+        // Fixing every pattern used whole is fast; one pattern at a time follows the programme
+        // closer when that fails.
+        for (const bool onePattern : {false, true}) {
+            if (const auto dived =
+                    Dive(types, capacity_, lp, result_.lowerBound, budget_, onePattern)) {
+                Offer(types.ToBins(*dived));
+            }
+            if (Done() || budget_.Stopped()) {
                 return;
             }
         }

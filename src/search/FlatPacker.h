@@ -14,9 +14,9 @@ namespace tarvex::search {
 // 2. first-fit and best-fit decreasing, the swap fill, and on lists short enough the minimal-slack
 //    improvement;
 // 3. the exact stage, within its time: the column-generation bound; a dive through the linear
-//    programme (fix the patterns it uses whole, solve again for the rest) for a packing that meets
-//    it; then bin completion for every count from the bound up, each count it proves impossible
-//    raising the bound by one.
+//    programme (fix the patterns it uses whole, solve again for the rest; then once more fixing one
+//    pattern at a time) for a packing that meets it; then bin completion for every count from the
+//    bound up, each count it proves impossible raising the bound by one.
 // Returns the best packing found, a lower bound valid for every packing of the sizes, and whether
 // the two meet.
 class FlatPacker {
