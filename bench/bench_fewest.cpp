@@ -326,7 +326,7 @@ void RegisterAll() {
         TreeFamily(s, tarvex::bench::FewestMillion, 1, 60.0, false, false);
     });
     if (std::getenv("TARVEX_BENCH_HARD") != nullptr) {
-        for (const int n : {501, 1002, 2001}) {
+        for (const int n : {501, 1002, 2001, 5001}) {
             Register("21_Triplets/n:" + std::to_string(n),
                      [n](benchmark::State& s) { Triplets(s, n); });
         }
