@@ -214,8 +214,8 @@ int64_t EngineDiscs(const FewestInstance& instance, int method, int64_t discs,
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
                limitSeconds;
     };
-    const auto result =
-        DistributionRun::Run(containers, tree, method, "Root", progress, DistributionRun::kNoLimit);
+    const auto result = DistributionRun::Run(containers, tree, static_cast<SortMethod>(method),
+                                             "Root", progress, DistributionRun::kNoLimit);
     if (!result || result->Unsorted.Count() > 0) {
         return -1;
     }
