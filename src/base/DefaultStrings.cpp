@@ -97,6 +97,10 @@ constexpr Entry kDefaults[] = {
      "number. Nothing was written."},
     {222, "The file %1 is not a regular file, so it was not read."},
     {223, "The file %1, record %2: a name is not valid UTF-8. The file is left as it is."},
+    {224, "The file %1 does not hold a list in the long form: %2."},
+    {225, "The file %1, entry %2: \"%3\" is missing or not valid."},
+    {226, "The file %1, entry %2: the name \"%3\" is present yet."},
+    {227, "The file %1 is not a list of %2 in the long form of version 1."},
 
     {230, "There are %1 groups and elements; a distribution can take at most 32767."},
     {231, "The distribution failed: %1"},

@@ -79,6 +79,10 @@ enum Number : int {
     CapacityNotStorable = 221,
     LoadNotRegular = 222,
     LoadNameNotUtf8 = 223,
+    LoadLongFormBroken = 224,
+    LoadLongFormEntry = 225,
+    LoadLongFormDuplicate = 226,
+    LoadLongFormWrongKind = 227,
 
     // Distribution run and report (230-239).
     TooManyCandidates = 230,
