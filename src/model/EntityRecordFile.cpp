@@ -83,6 +83,13 @@ QByteArray EntityRecordFile::Encode(const clsEntities& ents) {
     return bytes;
 }
 
+bool EntityRecordFile::HoldsRootAlone(QByteArrayView bytes) {
+    // A record starts with its name's byte count.
+    constexpr qsizetype kSecond = RecordFileIO::kRecordSize;
+    return bytes.isEmpty() || bytes.size() == kSecond ||
+           (bytes.size() >= 2 * kSecond && bytes[kSecond] == 0 && bytes[kSecond + 1] == 0);
+}
+
 clsEntities EntityRecordFile::Decode(const QByteArray& bytes, const QString& RootName,
                                      const QString& path) {
     RecordSource source(bytes, path);

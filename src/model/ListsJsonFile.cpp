@@ -146,9 +146,9 @@ QByteArray ReadWhole(const QString& path) {
     }
     std::optional<QByteArray> bytes = file.ReadAll(kMaxBytes);
     if (!bytes) {
-        throw TarvexError(str::LoadOpenFailed,
-                          {path, file.Reason().isEmpty() ? SystemFiles::Reason(EFBIG)
-                                                         : file.Reason()});
+        throw TarvexError(
+            str::LoadOpenFailed,
+            {path, file.Reason().isEmpty() ? SystemFiles::Reason(EFBIG) : file.Reason()});
     }
     return *std::move(bytes);
 }
@@ -158,7 +158,8 @@ QByteArray ReadWhole(const QString& path) {
 QByteArray ListsJsonFile::Encode(const clsContainers& list) {
     QJsonArray entries;
     for (const ContainerPtr& c : list) {
-        entries.append(QJsonObject{{kName, c->ContainerName()}, {kCapacity, c->ContainerCapacity()}});
+        entries.append(
+            QJsonObject{{kName, c->ContainerName()}, {kCapacity, c->ContainerCapacity()}});
     }
     return Document(kContainers, entries);
 }

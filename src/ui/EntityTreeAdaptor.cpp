@@ -52,7 +52,11 @@ std::vector<EntityTreeAdaptor::Node> EntityTreeAdaptor::Nodes(const clsEntities&
 
     std::vector<Node> nodes;
     nodes.reserve(static_cast<size_t>(Ents.Count()) + 1);
-    nodes.push_back({labels.root, QString(), labels.root, ImageList::kRoot, false});
+    double total = 0.0;
+    for (const clsEntity* e : childrenOf(labels.root)) {
+        total += e->EntitySize();
+    }
+    nodes.push_back({labels.root, QString(), labels.root, ImageList::kRoot, false, total});
 
     struct Frame {
         const Children* children;
@@ -68,7 +72,7 @@ std::vector<EntityTreeAdaptor::Node> EntityTreeAdaptor::Nodes(const clsEntities&
         }
         const clsEntity& e = *(*top.children)[top.next++];
         nodes.push_back({e.EntityName(), *top.parentKey, NodeText(e, labels),
-                         ImageKey(e.EntityType()), e.IsElement()});
+                         ImageKey(e.EntityType()), e.IsElement(), e.EntitySize()});
         if (e.HasChildren()) {
             stack.push_back({&childrenOf(e.EntityName()), 0, &e.EntityName()});
         }

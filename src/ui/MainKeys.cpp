@@ -25,7 +25,9 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (event->type() == QEvent::KeyPress) {
         KeyPress(key);
-        return key.key() == Qt::Key_Escape;
+        // The undo keys act on the lists on release; a text field would take their press for
+        // its own undo of the text typed.
+        return key.key() == Qt::Key_Escape || IsHistoryKey(key);
     }
     // A key held down repeats its press and release; it counts once, when it is let go. A key
     // the table acted on goes no further: a control would ignore its release, and the toolkit
@@ -60,6 +62,10 @@ bool Main::KeyUp(int keyCode, Qt::KeyboardModifiers shift) {
         ChooseSortMethod(2);
     } else if (keyCode == KeyCode::kM && ctrl) {
         ShowSortMethod();
+    } else if (keyCode == KeyCode::kZ && ctrl && !shift.testFlag(Qt::ShiftModifier)) {
+        UndoStep();
+    } else if ((keyCode == KeyCode::kZ || keyCode == KeyCode::kY) && ctrl) {
+        RedoStep();
     } else if (keyCode == KeyCode::kF1) {
         ShowAbout();
     } else if (keyCode == KeyCode::kF2) {
@@ -72,6 +78,12 @@ bool Main::KeyUp(int keyCode, Qt::KeyboardModifiers shift) {
         return false;
     }
     return true;
+}
+
+bool Main::IsHistoryKey(const QKeyEvent& event) {
+    const int code = KeyCode::Of(event);
+    return (code == KeyCode::kZ || code == KeyCode::kY) &&
+           event.modifiers().testFlag(Qt::ControlModifier);
 }
 
 void Main::ChooseSortMethod(int16_t method) {

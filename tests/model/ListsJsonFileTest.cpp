@@ -84,8 +84,7 @@ TEST_F(ListsJsonFileTest, TreesTheRecordsCannotHoldComeBackTheSame) {
                                     .Build();
              const EntityPtr old = tree.Item("old");
              tree.Remove("old");
-             const EntityPtr renamed =
-                 tree.Add(kGroupType, true, tree.Item(1), "new", 0.0, "new");
+             const EntityPtr renamed = tree.Add(kGroupType, true, tree.Item(1), "new", 0.0, "new");
              for (const EntityPtr& e : tree) {
                  if (e->ParEnt() == old) {
                      e->SetParEnt(renamed);
@@ -145,11 +144,18 @@ TEST_F(ListsJsonFileTest, ADocumentThatIsNoSuchListIsRefusedNamingTheFileAndTheE
         {"not JSON", true, "{\"tarvex\": ", str::LoadLongFormBroken, {}, {}},
         {"a record file", true, QByteArray(128, '\0'), str::LoadLongFormBroken, {}, {}},
         {"an array", true, "[]", str::LoadLongFormWrongKind, "entities", {}},
-        {"containers read as entities", true, containers(""), str::LoadLongFormWrongKind,
-         "entities", {}},
-        {"another version", false,
+        {"containers read as entities",
+         true,
+         containers(""),
+         str::LoadLongFormWrongKind,
+         "entities",
+         {}},
+        {"another version",
+         false,
          R"({"tarvex": "containers", "version": 2, "containers": []})",
-         str::LoadLongFormWrongKind, "containers", {}},
+         str::LoadLongFormWrongKind,
+         "containers",
+         {}},
         {"an entity without a name", true,
          entities(R"(, {"type": 1, "size": 1, "hasChildren": false, "parent": "Root"})"),
          str::LoadLongFormEntry, "name", "2"},
