@@ -74,8 +74,7 @@ private:
         clsContainers Cntnrs;
         clsEntities Ents;
     };
-    using Step =
-        std::variant<Place<EntityPtr>, Place<ContainerPtr>, Flag, Parent, Values, Lists>;
+    using Step = std::variant<Place<EntityPtr>, Place<ContainerPtr>, Flag, Parent, Values, Lists>;
 
     // Makes a step, forward or back, on the window's lists.
     void Make(Step& step, bool forward);

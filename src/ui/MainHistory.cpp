@@ -35,10 +35,9 @@ void Main::Record(ListsEdit edit, ListsStep::View before, const QString& node) {
     if (!state_.Interactive) {
         return;
     }
-    history_->push(new ListsStep(std::move(edit), std::move(before), CurrentView(node),
-                                 [this](const ListsEdit& e, const ListsStep::View& view) {
-                                     ShowStep(e, view);
-                                 }));
+    history_->push(new ListsStep(
+        std::move(edit), std::move(before), CurrentView(node),
+        [this](const ListsEdit& e, const ListsStep::View& view) { ShowStep(e, view); }));
     SyncUnsaved();
 }
 

@@ -60,7 +60,7 @@ protected:
 
 struct UndoCase {
     const char* what;
-    bool rebuildsTree;  // an undo selects the root, as every rebuild does
+    bool rebuildsTree;              // an undo selects the root, as every rebuild does
     std::function<void()> prepare;  // what comes before the change
     std::function<void()> change;
 };
@@ -87,8 +87,7 @@ TEST_F(MainUndo, EachChangeIsTakenBackExactlyAndMadeAgain) {
         {"an element added to a group", true,
          [this] { FillElementFields("e.txt", "5", kElement, "Docs"); },
          [this] { Click("cmdElAdd"); }},
-        {"a group added", true,
-         [this] { FillElementFields("New", "", kGroup, "Root"); },
+        {"a group added", true, [this] { FillElementFields("New", "", kGroup, "Root"); },
          [this] { Click("cmdElAdd"); }},
         {"an element deleted", true, [this] { ClickNode("c.txt"); },
          [this] { Click("cmdElDelete"); }},
@@ -99,25 +98,25 @@ TEST_F(MainUndo, EachChangeIsTakenBackExactlyAndMadeAgain) {
              ClickNode("b.txt");
          },
          [this] { Click("cmdElDelete"); }},
-        {"an element renamed and resized", true, 
+        {"an element renamed and resized", true,
          [this] {
              ClickNode("d.txt");
              FillElementFields("z.txt", "7", kElement, "Root");
          },
          [this] { Click("cmdElEdit"); }},
-        {"an element moved out of a group", true, 
+        {"an element moved out of a group", true,
          [this] {
              ClickNode("a.txt");
              FillElementFields("a.txt", "30", kElement, "Root");
          },
          [this] { Click("cmdElEdit"); }},
-        {"a group renamed, its children following it", true, 
+        {"a group renamed, its children following it", true,
          [this] {
              ClickNode("Docs");
              FillElementFields("Papers", "", kGroup, "Root");
          },
          [this] { Click("cmdElEdit"); }},
-        {"an element turned into a group", true, 
+        {"an element turned into a group", true,
          [this] {
              ClickNode("c.txt");
              FillElementFields("c", "", kGroup, "Docs");
