@@ -101,7 +101,8 @@ private:
 
     // MainKeys.cpp
     bool IsOwnKeyEvent(QObject* watched, const QEvent& event) const;
-    void KeyPress(const QKeyEvent& event);
+    // True when the key was the window's: Esc, or an undo key.
+    bool KeyPress(const QKeyEvent& event);
     // True when the key was one of the table's.
     bool KeyUp(int keyCode, Qt::KeyboardModifiers shift);
     void ChooseSortMethod(int16_t method);

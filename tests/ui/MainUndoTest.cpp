@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -252,6 +254,32 @@ TEST_F(MainUndo, CtrlZInATextFieldUndoesTheListsNotTheText) {
     QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(field->text(), "typed");
     EXPECT_EQ(Items("C1"), QStringList({"Box A (100)", "Box B (50)", "Box C (70)"}));
+}
+
+// The undo keys act when pressed, so that letting Ctrl go before the letter still undoes; a key
+// held down takes back one change, not one per repeat.
+TEST_F(MainUndo, AnUndoKeyActsOnceWhenPressedWhateverComesFirstWhenItIsLetGo) {
+    StartWith(ExampleContainers(), ExampleTree());
+    AddContainer();
+    Type("T1", "Box D");
+    Click("cmdAdd");
+    ASSERT_EQ(State().Cntnrs.Count(), 4);
+    auto* tree = Find<QWidget>("TV1");
+    const auto send = [tree](QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                             bool repeat) {
+        QKeyEvent event(type, key, modifiers, QString(), repeat);
+        QApplication::sendEvent(tree, &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, false);
+    send(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, false);
+    send(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, true);
+    send(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, true);
+    send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, false);
+    send(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, false);
+    EXPECT_EQ(State().Cntnrs.Count(), 3);
+    send(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier, false);
+    EXPECT_EQ(State().Cntnrs.Count(), 4);
+    EXPECT_TRUE(dialogs_.Messages().empty());
 }
 
 }  // namespace
