@@ -24,16 +24,18 @@ TEST(WindowCommandLine, HelpVersionAndAMissingDisplayEndTheProgramBeforeAnyWindo
         {"-h with a display", {"tarvex", "-h"}, x11, true, 0, "Usage: tarvex"},
         {"--version", {"tarvex", "--version"}, {}, true, 0, "tarvex 1.0."},
         {"-V", {"tarvex", "-V"}, x11, true, 0, "tarvex 1.0."},
-        {"no display", {"tarvex"}, {}, true, 1,
+        {"no display",
+         {"tarvex"},
+         {},
+         true,
+         1,
          "tarvex: there is no display to open the window on (neither DISPLAY nor "
          "WAYLAND_DISPLAY is set)."},
         {"an empty DISPLAY", {"tarvex"}, {{"DISPLAY", ""}}, true, 1, "tarvex: there is no display"},
         {"an X display", {"tarvex"}, x11, false, 0, ""},
         {"a Wayland display", {"tarvex"}, {{"WAYLAND_DISPLAY", "wayland-0"}}, false, 0, ""},
-        {"a platform of the toolkit", {"tarvex"}, {{"QT_QPA_PLATFORM", "offscreen"}}, false, 0,
-         ""},
-        {"a platform on the command line", {"tarvex", "-platform", "offscreen"}, {}, false, 0,
-         ""},
+        {"a platform of the toolkit", {"tarvex"}, {{"QT_QPA_PLATFORM", "offscreen"}}, false, 0, ""},
+        {"a platform on the command line", {"tarvex", "-platform", "offscreen"}, {}, false, 0, ""},
     };
     for (const CommandLineCase& c : cases) {
         SCOPED_TRACE(c.what);
