@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -143,6 +144,11 @@ private:
     // when the lists hold changes that no save wrote, and keeps them in the recovery pair. True
     // when the lists were replaced.
     bool LoadListsFrom(const RecordFilePair& files, LoadKind kind);
+    // Runs a step of a load; when it throws, says why and that the lists stay, and returns false.
+    bool Attempt(const std::function<void()>& step);
+    // F3's question, for lists with changes that no save wrote, and the recovery pair that keeps
+    // them on Yes; true when the load may go ahead.
+    bool MayReplaceLists(const RecordFilePair& files);
     // Writes lists with changes that no save wrote to the recovery pair; nothing when it did,
     // else the message that says why it could not.
     std::optional<QString> KeepUnsavedLists();

@@ -24,8 +24,8 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (event->type() == QEvent::KeyPress) {
-        // The undo keys go no further: a text field would take them for its own undo of the
-        // text typed.
+        // Esc and the undo keys go no further: a text field would take the undo keys for its
+        // own undo of the text typed.
         return KeyPress(key);
     }
     // A key held down repeats its press and release; it counts once, when it is let go. A key
@@ -73,7 +73,6 @@ bool Main::KeyUp(int keyCode, Qt::KeyboardModifiers shift) {
         ChooseSortMethod(2);
     } else if (keyCode == KeyCode::kM && ctrl) {
         ShowSortMethod();
-
     } else if (keyCode == KeyCode::kF1) {
         ShowAbout();
     } else if (keyCode == KeyCode::kF2) {

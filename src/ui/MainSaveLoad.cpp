@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QComboBox>
 #include <QLocale>
 #include <QUndoStack>
@@ -67,28 +69,10 @@ void Main::LoadLists() {
 bool Main::LoadListsFrom(const RecordFilePair& files, LoadKind kind) {
     clsContainers cntnrs;
     clsEntities ents;
-    try {
-        files.Read(Text(str::Root), cntnrs, ents);
-    } catch (const TarvexError& error) {
-        dialogs_.Message(strings_.Message(error) + QStringLiteral("\n\n") +
-                         Text(str::LoadKeptLists));
-        return false;
-    }
-    if (kind == LoadKind::Command && state_.ListsUnsaved) {
-        if (!dialogs_.Question(TarvexError::Fill(Text(str::LoadOverUnsaved),
-                                                 {files.CntnrsPath(), files.EntsPath()}))) {
-            return false;
-        }
-        if (const std::optional<QString> notKept = KeepUnsavedLists()) {
-            dialogs_.Message(*notKept + QStringLiteral("\n\n") + Text(str::LoadKeptLists));
-            return false;
-        }
-    }
-    try {
-        files.CreateMissing();
-    } catch (const TarvexError& error) {
-        dialogs_.Message(strings_.Message(error) + QStringLiteral("\n\n") +
-                         Text(str::LoadKeptLists));
+    const bool ready = Attempt([&] { files.Read(Text(str::Root), cntnrs, ents); }) &&
+                       (kind == LoadKind::Recovery || MayReplaceLists(files)) &&
+                       Attempt([&files] { files.CreateMissing(); });
+    if (!ready) {
         return false;
     }
     const ListsStep::View before = CurrentView();
@@ -103,6 +87,32 @@ bool Main::LoadListsFrom(const RecordFilePair& files, LoadKind kind) {
         Record(std::move(edit), before);
     }
     MarkSaved();
+    return true;
+}
+
+bool Main::Attempt(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const TarvexError& error) {
+        dialogs_.Message(strings_.Message(error) + QStringLiteral("\n\n") +
+                         Text(str::LoadKeptLists));
+        return false;
+    }
+}
+
+bool Main::MayReplaceLists(const RecordFilePair& files) {
+    if (!state_.ListsUnsaved) {
+        return true;
+    }
+    if (!dialogs_.Question(TarvexError::Fill(Text(str::LoadOverUnsaved),
+                                             {files.CntnrsPath(), files.EntsPath()}))) {
+        return false;
+    }
+    if (const std::optional<QString> notKept = KeepUnsavedLists()) {
+        dialogs_.Message(*notKept + QStringLiteral("\n\n") + Text(str::LoadKeptLists));
+        return false;
+    }
     return true;
 }
 
