@@ -97,6 +97,10 @@ constexpr Entry kDefaults[] = {
      "number. Nothing was written."},
     {222, "The file %1 is not a regular file, so it was not read."},
     {223, "The file %1, record %2: a name is not valid UTF-8. The file is left as it is."},
+    {224, "The file %1 does not hold a list in the long form: %2."},
+    {225, "The file %1, entry %2: \"%3\" is missing or not valid."},
+    {226, "The file %1, entry %2: the name \"%3\" is present yet."},
+    {227, "The file %1 is not a list of %2 in the long form of version 1."},
 
     {230, "There are %1 groups and elements; a distribution can take at most 32767."},
     {231, "The distribution failed: %1"},
@@ -122,7 +126,6 @@ constexpr Entry kDefaults[] = {
      "Lists with changes that were not saved with F2 were kept in %1 and %2 (%3). Load them? "
      "No deletes them."},
     {255, "The lists hold changes that were not saved with F2, and they cannot be kept: %1"},
-    {256, "The window closes without them."},
     {257,
      "The report was written to %1, but the desktop did not open it. Show the result in the "
      "window?"},
@@ -133,6 +136,24 @@ constexpr Entry kDefaults[] = {
     {262, "Close"},
     {263, "Report: %1"},
     {264, "The desktop did not open %1."},
+    {265, "Close the window without them? No goes back to the window."},
+    {266,
+     "The lists hold changes that were not saved with F2. Load %1 and %2 in their place? "
+     "Ctrl+Z brings these lists back afterwards; No keeps them as they are."},
+    {267,
+     "Nothing is lost: the lists stay in the window, and they were kept in %1 and %2, in a "
+     "form without the limits of the record files. The next start offers to load them."},
+    {268,
+     "There are %1 groups and elements; the window distributes at most 32767. The batch "
+     "command distributes any number: save the lists with F2 and run tarvex-batch, or let it "
+     "build the tree itself with tarvex-batch --scan DIR."},
+    {269, "Saves both lists to the record files (F2); the files they replace are kept as .bak."},
+    {270, "Loads both lists from the record files (F3)."},
+    {271,
+     "Distributes the tree over the containers and writes the report. F4 shows the last "
+     "result beside the window; Ctrl+1 and Ctrl+2 choose the sort method, Ctrl+M shows it."},
+    {272, "Ctrl+Z takes the last change of the lists back; Ctrl+Shift+Z or Ctrl+Y makes it again."},
+    {273, "Paths below %1"},
 
     {280,
      "The starting catalogue \"%1\" does not exist or is not a directory. No tree was built "

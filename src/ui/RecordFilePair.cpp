@@ -8,8 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/StringNumbers.h"
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
+#include "model/ListsJsonFile.h"
 #include "model/RecordFileIO.h"
 #include "ui/FileSnapshot.h"
 
@@ -66,14 +68,33 @@ struct PairBytes {
 };
 
 // Throws, before anything is written, for an entry that a record cannot hold.
-PairBytes Encode(const clsContainers& Cntnrs, const clsEntities& Ents) {
-    return {ContainerRecordFile::Encode(Cntnrs), EntityRecordFile::Encode(Ents)};
+PairBytes Encode(const clsContainers& Cntnrs, const clsEntities& Ents, RecordFilePair::Form form) {
+    switch (form) {
+        case RecordFilePair::Form::Records:
+            return {ContainerRecordFile::Encode(Cntnrs), EntityRecordFile::Encode(Ents)};
+        case RecordFilePair::Form::Long:
+            return {ListsJsonFile::Encode(Cntnrs), ListsJsonFile::Encode(Ents)};
+    }
+    return {};
 }
+
+// The old pair as the record files held it, read only when it is about to be replaced.
+struct OldPair {
+    std::optional<QByteArray> cntnrs;
+    std::optional<QByteArray> ents;
+
+    // Missing files, a containers file without a container and an entities file with the root
+    // alone hold nothing that a backup would keep.
+    bool HoldsNothing() const {
+        return (!cntnrs || ContainerRecordFile::HoldsNone(*cntnrs)) &&
+               (!ents || EntityRecordFile::HoldsRootAlone(*ents));
+    }
+};
 
 }  // namespace
 
-RecordFilePair::RecordFilePair(QString cntnrsPath, QString entsPath)
-    : cntnrsPath_(std::move(cntnrsPath)), entsPath_(std::move(entsPath)) {}
+RecordFilePair::RecordFilePair(QString cntnrsPath, QString entsPath, Form form)
+    : cntnrsPath_(std::move(cntnrsPath)), entsPath_(std::move(entsPath)), form_(form) {}
 
 RecordFilePair RecordFilePair::Backup() const {
     return {cntnrsPath_ + QStringLiteral(".bak"), entsPath_ + QStringLiteral(".bak")};
@@ -83,19 +104,33 @@ RecordFilePair RecordFilePair::Recovery() const {
     return {cntnrsPath_ + QStringLiteral(".recovery"), entsPath_ + QStringLiteral(".recovery")};
 }
 
+RecordFilePair RecordFilePair::LongRecovery() const {
+    return {cntnrsPath_ + QStringLiteral(".recovery.json"),
+            entsPath_ + QStringLiteral(".recovery.json"), Form::Long};
+}
+
+bool RecordFilePair::RecordsCanHold(const clsContainers& Cntnrs, const clsEntities& Ents) {
+    try {
+        Encode(Cntnrs, Ents, Form::Records);
+        return true;
+    } catch (const TarvexError&) {
+        return false;
+    }
+}
+
 void RecordFilePair::Save(const clsContainers& Cntnrs, const clsEntities& Ents) const {
-    const PairBytes bytes = Encode(Cntnrs, Ents);
-    const std::optional<QByteArray> oldCntnrs = RegularFileContents(cntnrsPath_);
-    const std::optional<QByteArray> oldEnts = RegularFileContents(entsPath_);
-    const bool changes = oldCntnrs != bytes.cntnrs || oldEnts != bytes.ents;
+    const PairBytes bytes = Encode(Cntnrs, Ents, Form::Records);
+    const OldPair old{RegularFileContents(cntnrsPath_), RegularFileContents(entsPath_)};
+    const bool backUp =
+        (old.cntnrs != bytes.cntnrs || old.ents != bytes.ents) && !old.HoldsNothing();
     const RecordFilePair backup = Backup();
     WriteAllOrNothing files;
     try {
-        if (changes && oldCntnrs) {
-            files.Write(backup.cntnrsPath_, *oldCntnrs);
+        if (backUp && old.cntnrs) {
+            files.Write(backup.cntnrsPath_, *old.cntnrs);
         }
-        if (changes && oldEnts) {
-            files.Write(backup.entsPath_, *oldEnts);
+        if (backUp && old.ents) {
+            files.Write(backup.entsPath_, *old.ents);
         }
         files.Write(cntnrsPath_, bytes.cntnrs);
         files.Write(entsPath_, bytes.ents);
@@ -106,7 +141,7 @@ void RecordFilePair::Save(const clsContainers& Cntnrs, const clsEntities& Ents) 
 }
 
 void RecordFilePair::Write(const clsContainers& Cntnrs, const clsEntities& Ents) const {
-    const PairBytes bytes = Encode(Cntnrs, Ents);
+    const PairBytes bytes = Encode(Cntnrs, Ents, form_);
     WriteAllOrNothing files;
     try {
         files.Write(cntnrsPath_, bytes.cntnrs);
@@ -114,6 +149,58 @@ void RecordFilePair::Write(const clsContainers& Cntnrs, const clsEntities& Ents)
     } catch (const TarvexError&) {
         files.Undo();
         throw;
+    }
+}
+
+RecordFilePair RecordFilePair::KeepAsRecovery(const clsContainers& Cntnrs,
+                                              const clsEntities& Ents) const {
+    const bool records = RecordsCanHold(Cntnrs, Ents);
+    const RecordFilePair kept = records ? Recovery() : LongRecovery();
+    kept.Write(Cntnrs, Ents);
+    (records ? LongRecovery() : Recovery()).Remove();
+    return kept;
+}
+
+std::optional<RecordFilePair> RecordFilePair::FindRecovery() const {
+    std::optional<RecordFilePair> found;
+    for (const RecordFilePair& pair : {Recovery(), LongRecovery()}) {
+        if (pair.Exists() && pair.IsNotOlderThan(*this) &&
+            (!found || found->LastModified() < pair.LastModified())) {
+            found = pair;
+        }
+    }
+    return found;
+}
+
+void RecordFilePair::Read(const QString& RootName, clsContainers& Cntnrs, clsEntities& Ents) const {
+    switch (form_) {
+        case Form::Records: {
+            clsContainers cntnrs =
+                ContainerRecordFile::Load(cntnrsPath_, MissingRecordFile::ReadAsEmpty);
+            Ents = EntityRecordFile::Load(entsPath_, RootName, MissingRecordFile::ReadAsEmpty);
+            Cntnrs = std::move(cntnrs);
+            return;
+        }
+        case Form::Long: {
+            clsContainers cntnrs = ListsJsonFile::LoadContainers(cntnrsPath_);
+            Ents = ListsJsonFile::LoadEntities(entsPath_, RootName);
+            Cntnrs = std::move(cntnrs);
+            return;
+        }
+    }
+}
+
+void RecordFilePair::CreateMissing() const {
+    if (form_ != Form::Records) {
+        return;
+    }
+    for (const QString& path : {cntnrsPath_, entsPath_}) {
+        if (!QFileInfo::exists(path)) {
+            QFile created(path);
+            if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                throw TarvexError(str::LoadOpenFailed, {path, created.errorString()});
+            }
+        }
     }
 }
 

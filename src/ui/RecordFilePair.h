@@ -3,32 +3,62 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
 
 namespace tarvex {
 
-// The two record files that F2 writes and F3 reads, with the two pairs the window keeps beside
-// them: the backup pair (each file's name followed by ".bak"), which holds what the files held
-// before the last save that changed them, and the recovery pair (".recovery"), which holds lists
-// that were replaced or closed with changes that no save had written.
+// The two record files that F2 writes and F3 reads, with the pairs the window keeps beside them:
+// the backup pair (each file's name followed by ".bak"), which holds what the files held before
+// the last save that changed them, and the recovery pair, which holds lists that were replaced
+// or closed with changes that no save had written. The recovery pair is written as records
+// (".recovery") when the record files can hold the lists, and otherwise in the long form
+// (".recovery.json", see ListsJsonFile), which has no limit on names.
 class RecordFilePair {
 public:
-    RecordFilePair(QString cntnrsPath, QString entsPath);
+    // How a pair's files hold the lists.
+    enum class Form { Records, Long };
+
+    RecordFilePair(QString cntnrsPath, QString entsPath, Form form = Form::Records);
 
     const QString& CntnrsPath() const { return cntnrsPath_; }
     const QString& EntsPath() const { return entsPath_; }
+    Form GetForm() const { return form_; }
 
     RecordFilePair Backup() const;
     RecordFilePair Recovery() const;
+    RecordFilePair LongRecovery() const;
 
-    // Saves both lists, both files or neither. When the new contents differ from the old, the old
+    // Whether the record files can hold both lists: every name fits its record, none is empty,
+    // and every size and capacity is a finite number.
+    static bool RecordsCanHold(const clsContainers& Cntnrs, const clsEntities& Ents);
+
+    // Saves both lists as records, both files or neither. When the new contents differ from the
+    // old and the old pair holds something (a container, or an entity besides the root), the old
     // contents of each file that is a regular file first replace its backup; a file that did not
-    // exist leaves its backup alone, and a save that changes nothing leaves the backups alone.
-    // Throws TarvexError, with every file as it was, when anything cannot be written.
+    // exist leaves its backup alone, and so does a save that changes nothing or replaces lists
+    // that were empty, so that the backup pair never becomes a pair of empty lists. Throws
+    // TarvexError, with every file as it was, when anything cannot be written.
     void Save(const clsContainers& Cntnrs, const clsEntities& Ents) const;
-    // Writes both files, without backups; both or neither. Throws TarvexError.
+    // Writes both files in the pair's form, without backups; both or neither. Throws TarvexError.
     void Write(const clsContainers& Cntnrs, const clsEntities& Ents) const;
+    // Keeps lists with unsaved changes in the recovery pair of the form that can hold them, and
+    // removes the recovery pair of the other form, which they replace. Returns the pair written;
+    // throws TarvexError when it cannot be written.
+    RecordFilePair KeepAsRecovery(const clsContainers& Cntnrs, const clsEntities& Ents) const;
+    // The recovery pair that is there and not older than these files, the newer of the two forms
+    // when both are; nothing when there is none.
+    std::optional<RecordFilePair> FindRecovery() const;
+
+    // Reads both lists in the pair's form, the root of the tree named RootName; on failure throws
+    // TarvexError and leaves both lists alone. A record file that is missing reads as an empty
+    // list and is not created (CreateMissing does that, once the load is to go ahead).
+    void Read(const QString& RootName, clsContainers& Cntnrs, clsEntities& Ents) const;
+    // Creates each record file that is missing, empty, as loading has always done. Throws
+    // TarvexError (str::LoadOpenFailed) when one cannot be created.
+    void CreateMissing() const;
 
     // Both files exist as regular files.
     bool Exists() const;
@@ -42,6 +72,7 @@ public:
 private:
     QString cntnrsPath_;
     QString entsPath_;
+    Form form_;
 };
 
 }  // namespace tarvex

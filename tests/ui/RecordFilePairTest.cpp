@@ -42,6 +42,8 @@ TEST_F(RecordFilePairTest, NamesItsBackupAndRecoveryPairsBesideEachFile) {
     EXPECT_EQ(pair.Backup().EntsPath(), "/srv/lists/e.typ.bak");
     EXPECT_EQ(pair.Recovery().CntnrsPath(), PathOf("c.typ.recovery"));
     EXPECT_EQ(pair.Recovery().EntsPath(), "/srv/lists/e.typ.recovery");
+    EXPECT_EQ(pair.LongRecovery().CntnrsPath(), PathOf("c.typ.recovery.json"));
+    EXPECT_EQ(pair.LongRecovery().EntsPath(), "/srv/lists/e.typ.recovery.json");
 }
 
 TEST_F(RecordFilePairTest, ASaveThatChangesThePairKeepsWhatItHeldAsTheBackup) {
@@ -61,17 +63,29 @@ TEST_F(RecordFilePairTest, ASaveThatChangesThePairKeepsWhatItHeldAsTheBackup) {
         {"nothing changes", true, true, {"Old"}, "old.txt", "older c", "older e"},
         {"no files before", false, false, {"New"}, "new.txt", "older c", "older e"},
         {"no containers file before", false, true, {"New"}, "new.txt", "older c", "old e"},
+        {"the old pair held no container and the root alone",
+         true,
+         true,
+         {"New"},
+         "new.txt",
+         "older c",
+         "older e"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const char* name : {"c.typ", "e.typ"}) {
             QFile::remove(PathOf(name));
         }
+        // The last case finds the files that a load of missing files creates, or that an F2
+        // of empty lists writes.
+        const bool empty = c.name == std::string_view(
+                                         "the old pair held no container and the "
+                                         "root alone");
         if (c.cntnrsBefore) {
-            WriteFile("c.typ", oldC);
+            WriteFile("c.typ", empty ? QByteArray() : oldC);
         }
         if (c.entsBefore) {
-            WriteFile("e.typ", oldE);
+            WriteFile("e.typ", empty ? Bytes(TreeBuilder().Build()) : oldE);
         }
         WriteFile("c.typ.bak", "older c");
         WriteFile("e.typ.bak", "older e");
@@ -125,6 +139,131 @@ TEST_F(RecordFilePairTest, AnEntryThatARecordCannotHoldStopsTheSaveBeforeAnythin
     EXPECT_EQ(error->StringNumber(), str::ContainerNameTooLong);
     EXPECT_EQ(Entries(), QStringList({"c.typ"}));
     EXPECT_EQ(Held("c.typ"), "old c");
+}
+
+TEST_F(RecordFilePairTest, TheBackupIsNeverReplacedByEmptyLists) {
+    const QByteArray emptyE = Bytes(TreeBuilder().Build());
+    const std::pair<QByteArray, QByteArray> empties[] = {
+        {QByteArray(), QByteArray()},
+        {QByteArray(), emptyE},
+        {Bytes(Boxes({})), emptyE},
+    };
+    for (const auto& [c, e] : empties) {
+        SCOPED_TRACE(e.size());
+        WriteFile("c.typ", c);
+        WriteFile("e.typ", e);
+        WriteFile("c.typ.bak", "good c");
+        WriteFile("e.typ.bak", "good e");
+        Pair().Save(Boxes({"New"}), Tree("new.txt"));
+        EXPECT_EQ(Held("c.typ.bak"), "good c");
+        EXPECT_EQ(Held("e.typ.bak"), "good e");
+    }
+    // An entity beside the root is something to keep, without containers too.
+    WriteFile("c.typ", QByteArray());
+    WriteFile("e.typ", Bytes(Tree("old.txt")));
+    Pair().Save(Boxes({"New"}), Tree("new.txt"));
+    EXPECT_EQ(Held("c.typ.bak"), QByteArray());
+    EXPECT_EQ(Held("e.typ.bak"), Bytes(Tree("old.txt")));
+}
+
+// A name and its parent's name beyond 112 bytes, as a photo folder with an ordinary name has
+// them: the recovery pair takes the long form, and replaces a records pair written before.
+TEST_F(RecordFilePairTest, KeepAsRecoveryTakesTheFormThatHoldsTheLists) {
+    const QString folder = QStringLiteral("2023-06-15 Family trip to the lake with grandma/");
+    clsEntities longNames =
+        TreeBuilder()
+            .Group(folder)
+            .Element(folder + QStringLiteral("IMG_20230615_142233.jpg"), 1, folder)
+            .Build();
+    ASSERT_FALSE(RecordFilePair::RecordsCanHold(Boxes({"A"}), longNames));
+    ASSERT_TRUE(RecordFilePair::RecordsCanHold(Boxes({"A"}), Tree("short")));
+
+    const RecordFilePair first = Pair().KeepAsRecovery(Boxes({"A"}), Tree("short"));
+    EXPECT_EQ(first.CntnrsPath(), PathOf("c.typ.recovery"));
+    EXPECT_EQ(first.GetForm(), RecordFilePair::Form::Records);
+    EXPECT_EQ(Held("e.typ.recovery"), Bytes(Tree("short")));
+
+    const RecordFilePair second = Pair().KeepAsRecovery(Boxes({"A"}), longNames);
+    EXPECT_EQ(second.CntnrsPath(), PathOf("c.typ.recovery.json"));
+    EXPECT_EQ(second.EntsPath(), PathOf("e.typ.recovery.json"));
+    EXPECT_EQ(second.GetForm(), RecordFilePair::Form::Long);
+    EXPECT_EQ(Entries(), QStringList({"c.typ.recovery.json", "e.typ.recovery.json"}));
+    ASSERT_TRUE(Pair().FindRecovery().has_value());
+    EXPECT_EQ(Pair().FindRecovery()->EntsPath(), second.EntsPath());
+
+    clsContainers cntnrs;
+    clsEntities ents;
+    second.Read("Root", cntnrs, ents);
+    EXPECT_EQ(Bytes(cntnrs), Bytes(Boxes({"A"})));
+    ASSERT_EQ(ents.Count(), 3);
+    EXPECT_EQ(ents.Item(3)->EntityName(), longNames.Item(3)->EntityName());
+    EXPECT_EQ(ents.Item(3)->ParEnt(), ents.Item(2));
+
+    // Back to names that fit: the long form goes.
+    Pair().KeepAsRecovery(Boxes({"A"}), Tree("short"));
+    EXPECT_EQ(Entries(), QStringList({"c.typ.recovery", "e.typ.recovery"}));
+}
+
+TEST_F(RecordFilePairTest, FindRecoveryOffersTheNewerFormThatIsNotOlderThanTheRecordFiles) {
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    const auto place = [&](const QString& name, int seconds) {
+        WriteFile(name, "x");
+        QFile file(PathOf(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(base.addSecs(seconds), QFileDevice::FileModificationTime));
+    };
+    struct Case {
+        const char* name;
+        int records, recovery, longRecovery;  // seconds after a fixed moment; -1: missing
+        const char* found;                    // the entities file offered, or ""
+    };
+    const Case cases[] = {
+        {"the records form alone", 10, 20, -1, "e.typ.recovery"},
+        {"the long form alone", 10, -1, 20, "e.typ.recovery.json"},
+        {"both, the long form newer", 10, 20, 30, "e.typ.recovery.json"},
+        {"both, the records form newer", 10, 30, 20, "e.typ.recovery"},
+        {"the newer one older than the record files", 25, 20, 30, "e.typ.recovery.json"},
+        {"both older than the record files", 40, 20, 30, ""},
+        {"none", 10, -1, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : Entries()) {
+            QFile::remove(PathOf(name));
+        }
+        place("c.typ", c.records);
+        place("e.typ", c.records);
+        for (const auto& [suffix, seconds] :
+             {std::pair{".recovery", c.recovery}, std::pair{".recovery.json", c.longRecovery}}) {
+            if (seconds >= 0) {
+                place(QStringLiteral("c.typ") + suffix, seconds);
+                place(QStringLiteral("e.typ") + suffix, seconds);
+            }
+        }
+        const std::optional<RecordFilePair> found = Pair().FindRecovery();
+        EXPECT_EQ(found ? found->EntsPath() : QString(), *c.found ? PathOf(c.found) : QString());
+    }
+}
+
+// A load that may still be called off leaves no file behind; CreateMissing then makes the
+// missing ones empty, as loading has always done.
+TEST_F(RecordFilePairTest, ReadLeavesMissingFilesMissingUntilCreateMissing) {
+    WriteFile("c.typ", Bytes(Boxes({"A"})));
+    clsContainers cntnrs;
+    clsEntities ents;
+    Pair().Read("Root", cntnrs, ents);
+    EXPECT_EQ(cntnrs.Count(), 1);
+    EXPECT_EQ(ents.Count(), 1);
+    EXPECT_EQ(Entries(), QStringList({"c.typ"}));
+    Pair().CreateMissing();
+    EXPECT_EQ(Held("c.typ"), Bytes(Boxes({"A"})));
+    EXPECT_EQ(Held("e.typ"), QByteArray());
+
+    const RecordFilePair unreachable(PathOf("c.typ"), PathOf("none/e.typ"));
+    const std::optional<TarvexError> error = ErrorOf([&] { unreachable.CreateMissing(); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->StringNumber(), str::LoadOpenFailed);
+    EXPECT_EQ(error->Args().value(0), PathOf("none/e.typ"));
 }
 
 TEST_F(RecordFilePairTest, WriteReplacesBothFilesWithoutBackups) {
