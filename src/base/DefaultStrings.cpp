@@ -210,13 +210,14 @@ constexpr Entry kDefaults[] = {
     {367, "standard input"},
 
     {380,
-     "The capacity %1 is larger than 9007199254740992 bytes (2^53), the largest number of bytes "
+     "The capacity %1 is larger than 9007199254740991 bytes (2^53 - 1), the largest number of "
+     "bytes "
      "that is counted exactly."},
     {381,
      "There are no containers: give --container NAME=CAPACITY or --media NAME=CAPACITY, or name "
      "a container record file with --containers (%1 does not exist)."},
     {382,
-     "The list %1, line %2: the size %3 is larger than 9007199254740992 bytes (2^53), the "
+     "The list %1, line %2: the size %3 is larger than 9007199254740991 bytes (2^53 - 1), the "
      "largest number of bytes that is counted exactly."},
     {383, "The exclude pattern %1 is not valid: the range %2 runs backwards."},
     {384,
@@ -232,10 +233,10 @@ constexpr Entry kDefaults[] = {
     {387,
      "The name \"%1\" holds an empty, \".\" or \"..\" part, so the link farm cannot lay it out "
      "inside its folder."},
-    {388, "%1: larger than 9007199254740992 bytes (2^53), more than is counted exactly"},
+    {388, "%1: larger than 9007199254740991 bytes (2^53 - 1), more than is counted exactly"},
     {389, "%1: the name ends in a backslash, which no graft list can carry"},
     {390,
-     "The tree holds %1 bytes in all, more than 9007199254740992 (2^53), the largest number of "
+     "The tree holds %1 bytes in all, more than 9007199254740991 (2^53 - 1), the largest number of "
      "bytes that is counted exactly."},
     {391,
      "A run into %1 that was stopped part way has been put right: every file it had replaced "

@@ -218,7 +218,7 @@ FileSetJournal::Undone FileSetJournal::Undo(const Step& step, int parentFd, int 
     for (const QByteArray& name : {KeptName(step.number), StagedName(step.number)}) {
         if (InodeAt(stagingFd, name.constData()) == step.oldInode) {
             return MoveInto(stagingFd, name.constData(), parentFd, target) == 0 ? Undone::Restored
-                                                                                 : Undone::Failed;
+                                                                                : Undone::Failed;
         }
     }
     return Undone::Failed;

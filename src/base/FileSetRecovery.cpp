@@ -209,8 +209,8 @@ FileSetRecovery::Result FileSetRecovery::InDirectory(FolderLocks& locks, int dir
             }
             continue;
         }
-        SetRecovery(locks, waitSeconds, interrupted, result).Found(dirFd, dirPath, name.c_str(),
-                                                                   *mark);
+        SetRecovery(locks, waitSeconds, interrupted, result)
+            .Found(dirFd, dirPath, name.c_str(), *mark);
     }
     return result;
 }

@@ -64,8 +64,8 @@ int WriteAll(int fd, const QByteArray& bytes, bool& signalled) {
 
 // A file written in full and on the disk, so that no rename ever puts a file in place that a
 // crash could empty.
-int StageFile(int dirFd, const char* name, const QByteArray& contents,
-              std::optional<unsigned> mode, unsigned long& inode) {
+int StageFile(int dirFd, const char* name, const QByteArray& contents, std::optional<unsigned> mode,
+              unsigned long& inode) {
     const int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         return errno;
@@ -231,8 +231,8 @@ public:
         : set_(set), interrupted_(interrupted) {}
 
     Outcome Go() {
-        if (MakeDirectories() && LockDirectories() && Recover() && Prepare() && Plan() &&
-            Stage() && !Cancelled() && WriteJournal() && PutInPlace() && WriteInPlace()) {
+        if (MakeDirectories() && LockDirectories() && Recover() && Prepare() && Plan() && Stage() &&
+            !Cancelled() && WriteJournal() && PutInPlace() && WriteInPlace()) {
             Finish();
             outcome_.lateInterrupt = outcome_.lateInterrupt || interrupted_();
         }
@@ -358,9 +358,8 @@ private:
                 }
                 return true;
             case FolderLocks::Result::Busy:
-                return FailWith(TarvexError(str::OutputsLocked,
-                                            {QFile::decodeName(path),
-                                             QString::number(set_.lockWait_)}));
+                return FailWith(TarvexError(str::OutputsLocked, {QFile::decodeName(path),
+                                                                 QString::number(set_.lockWait_)}));
             case FolderLocks::Result::Cancelled:
                 outcome_.state = Outcome::State::Cancelled;
                 Undo();
@@ -385,9 +384,8 @@ private:
                 return false;
             }
             if (r.busy) {
-                return FailWith(TarvexError(
-                    str::OutputsLocked,
-                    {QFile::decodeName(*r.busy), QString::number(set_.lockWait_)}));
+                return FailWith(TarvexError(str::OutputsLocked, {QFile::decodeName(*r.busy),
+                                                                 QString::number(set_.lockWait_)}));
             }
         }
         return true;
@@ -417,8 +415,8 @@ private:
                 return Fail(item.failure, EINVAL);
             }
             struct stat st {};
-            if (lstat(target.constData(), &st) == 0 && !item.tree &&
-                item.kind != Kind::Removal && WrittenInto(target, st)) {
+            if (lstat(target.constData(), &st) == 0 && !item.tree && item.kind != Kind::Removal &&
+                WrittenInto(target, st)) {
                 item.kind = Kind::InPlace;
                 continue;
             }
@@ -467,7 +465,8 @@ private:
         item.mode = st.st_mode & 07777;
         if (item.keepBackup) {
             int error = 0;
-            std::optional<QByteArray> old = ReadRegular(item.parentFd, item.name.constData(), error);
+            std::optional<QByteArray> old =
+                ReadRegular(item.parentFd, item.name.constData(), error);
             if (!old) {
                 return Fail(item.failure, error);
             }
@@ -646,7 +645,7 @@ private:
                     return errno;
                 }
                 return renameat(stagingFd, staged.constData(), item.parentFd, name) == 0 ? 0
-                                                                                          : errno;
+                                                                                         : errno;
             case Kind::Replace:
                 if (now != static_cast<ino_t>(item.oldInode)) {
                     return now ? ESTALE : ENOENT;
@@ -698,11 +697,10 @@ private:
                 const int flags = fcntl(fd, F_GETFL);
                 // A regular file that took the place of the device meanwhile would be written
                 // over only in part.
-                const int error = fstat(fd, &st) != 0 ? errno
+                const int error = fstat(fd, &st) != 0   ? errno
                                   : S_ISREG(st.st_mode) ? ESTALE
-                                  : flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0
-                                      ? errno
-                                      : 0;
+                                  : flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? errno
+                                                                                             : 0;
                 if (error != 0) {
                     close(fd);
                     Fail(item.failure, error);

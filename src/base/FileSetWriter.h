@@ -89,8 +89,7 @@ public:
     Outcome Write(const std::function<bool()>& interrupted);
 
     // Puts right what stopped sets left in directory, as a write into it does first.
-    static Outcome Recover(const QString& directory, int waitSeconds,
-                           const Failure& failure);
+    static Outcome Recover(const QString& directory, int waitSeconds, const Failure& failure);
 
     // Whether a directory is private as AddDirectory requires it.
     static bool IsPrivate(const QString& directory);

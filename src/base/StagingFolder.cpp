@@ -21,8 +21,7 @@ constexpr const char* kMarkerHeading = "tarvex staging folder";
 constexpr int kNameLetters = 6;
 
 QByteArray RandomLetters(int count) {
-    static const char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
     QByteArray letters;
@@ -96,8 +95,8 @@ std::optional<StagingFolder> StagingFolder::Create(int parentFd, const QByteArra
             error = errno;
             return std::nullopt;
         }
-        const int fd = openat(parentFd, name.constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd =
+            openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             error = errno;
             unlinkat(parentFd, name.constData(), AT_REMOVEDIR);

@@ -7,10 +7,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/wait.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -21,9 +21,9 @@
 #include <string>
 #include <thread>
 
+#include "base/FileSetWriter.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
-#include "base/FileSetWriter.h"
 #include "support/BlockingCall.h"
 #include "support/FileSizeCap.h"
 
@@ -364,8 +364,8 @@ TEST_F(FileSetWriterTest, AMissingDirectoryIsMadeAndRemovedAgainWhenNothingIsWri
             set.AddFile(Path("no/such.txt"), "x", kFailure);
         }
         const FileSetWriter::Outcome o = set.Write(Never);
-        EXPECT_EQ(o.state,
-                  fail ? FileSetWriter::Outcome::State::Failed : FileSetWriter::Outcome::State::Written);
+        EXPECT_EQ(o.state, fail ? FileSetWriter::Outcome::State::Failed
+                                : FileSetWriter::Outcome::State::Written);
         EXPECT_EQ(QFileInfo(lists).isDir(), !fail);
         if (!fail) {
             EXPECT_EQ(QDir(lists).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -384,7 +384,6 @@ TEST_F(FileSetWriterTest, ARemovalLeavesAnythingButARegularFileAlone) {
     EXPECT_TRUE(QFileInfo(Path("01-dir.txt")).isDir());
     EXPECT_TRUE(QFileInfo(Path("02-link.txt")).isSymLink());
 }
-
 
 // What is in an output's place is replaced as an entry, never written through, unless it is a
 // device or FIFO of this user's (or a link of this user's to one): a link planted by anybody
@@ -611,8 +610,9 @@ TEST_F(FileSetWriterTest, ASetOverTwoDirectoriesIsTakenBackInBoth) {
     EXPECT_EQ(Read("second/list.txt"), secondBefore);
     EXPECT_EQ(Read("second/added.txt"), "added");
     EXPECT_EQ(State(), before);
-    EXPECT_EQ(QDir(Path("second")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList({"added.txt", "list.txt"}));
+    EXPECT_EQ(
+        QDir(Path("second")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({"added.txt", "list.txt"}));
 }
 
 // One writer at a time: a second one that finds the directory locked waits as long as it was told
