@@ -161,8 +161,8 @@ constexpr Entry kDefaults[] = {
      "The output %1 is the same file as the input %2; writing it would destroy what was read."},
     {322, "The outputs %1 and %2 are the same file."},
     {323,
-     "The file %1 lies in the list directory %2 under the name of a list file, which writing "
-     "the lists would replace or remove."},
+     "The file %1 lies in the list directory %2 under the name of a list file or of its "
+     "marker, which writing the lists would replace or remove."},
     {324, "Entries on disk left out of the tree, so that no list and no total holds them: %1."},
     {325, "%1: a hidden directory, not scanned"},
     {326, "%1: a device, FIFO or socket"},

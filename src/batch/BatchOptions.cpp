@@ -456,8 +456,9 @@ The lists:
                       Example: --entry-overhead 1024
   --name-overhead BYTES
                       Add BYTES more to every file and folder for each byte of its name, for
-                      names that a disc stores in several directory trees. Default 0. Needs
-                      --scan or --from-list.
+                      names that a disc stores in several directory trees; the entry's
+                      overhead and this then count in whole steps of 512 bytes. Default 0.
+                      Needs --scan or --from-list.
                       Example: --name-overhead 4
   --folder-overhead BYTES
                       Add BYTES more to every folder, for the sectors of its own listings.

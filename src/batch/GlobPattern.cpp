@@ -152,9 +152,9 @@ int GlobPattern::ReadSet(const std::u32string& glob, size_t i, const QString& pa
                         for (const char* k : kClasses) {
                             names << QString::fromLatin1(k);
                         }
-                        Refuse(pattern, str::BatchPatternUnknownClass,
-                               {QStringLiteral("[:%1:]").arg(name),
-                                names.join(QStringLiteral(", "))});
+                        Refuse(
+                            pattern, str::BatchPatternUnknownClass,
+                            {QStringLiteral("[:%1:]").arg(name), names.join(QStringLiteral(", "))});
                     };
                 }
                 set.items.push_back({0, 0, cls});

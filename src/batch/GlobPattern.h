@@ -18,7 +18,8 @@ namespace tarvex {
 class GlobPattern {
 public:
     // Throws TarvexError naming the pattern: str::BatchPatternBackwardRange for a range that runs
-    // backwards ("[z-a]"), str::BatchPatternUnknownClass for an unknown class ("[[:letter:]]"). A "[" that no "]" closes stands for itself.
+    // backwards ("[z-a]"), str::BatchPatternUnknownClass for an unknown class ("[[:letter:]]"). A
+    // "[" that no "]" closes stands for itself.
     explicit GlobPattern(const QString& pattern);
 
     bool Matches(const QString& text) const;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 namespace tarvex {
 
 qsizetype MediumSizes::NameBytes(const QString& name) {
@@ -13,7 +15,9 @@ double MediumSizes::Entry(const QString& name) const {
     if (overheads_.perNameByte == 0.0) {
         return overheads_.entry;
     }
-    return overheads_.entry + overheads_.perNameByte * static_cast<double>(NameBytes(name));
+    const double records =
+        overheads_.entry + overheads_.perNameByte * static_cast<double>(NameBytes(name));
+    return std::ceil(records / kRecordStep) * kRecordStep;
 }
 
 double MediumSizes::Of(int64_t length, const QString& name) const {

@@ -12,6 +12,11 @@ namespace tarvex {
 // of its own plus so much per byte of its name (a disc image stores a name in several
 // directory trees); a folder adds the sectors of its own listings, and what it holds. With a
 // block of 1 and no overheads every size stays the length.
+//
+// Records that depend on the name are counted in whole steps of kRecordStep bytes: sizes that
+// differ by a few bytes each make the distribution search far longer (a tree of 140,000 files
+// onto CDs took minutes instead of seconds with steps of 64 bytes, 17 s with 256, 8 s with 512),
+// and a step rounds up, so that the estimate stays on the safe side.
 class MediumSizes {
 public:
     struct Overheads {
@@ -32,6 +37,8 @@ public:
 
     // The bytes of the last part of a path, a folder's trailing "/" left out.
     static qsizetype NameBytes(const QString& name);
+
+    static constexpr double kRecordStep = 512.0;
 
 private:
     double Entry(const QString& name) const;

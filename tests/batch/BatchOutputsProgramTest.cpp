@@ -184,6 +184,10 @@ TEST_F(BatchOutputs, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError) {
         {"the report as a list file",
          scanned + QStringList{"--lists", "lists", "--output", "lists/01-Box.txt"},
          "The file " + Path("lists/01-Box.txt") + " lies in the list directory " + Path("lists")},
+        {"the report as the marker of the lists",
+         scanned + QStringList{"--lists", "lists", "--output", "lists/.lists.tarvex"},
+         "The file " + Path("lists/.lists.tarvex") + " lies in the list directory " +
+             Path("lists")},
         {"a record file among the lists",
          QStringList{"--containers", "c.typ", "--entities", "lists/unsorted.txt", "--lists",
                      "lists"},

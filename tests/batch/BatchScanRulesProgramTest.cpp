@@ -23,8 +23,8 @@ TEST_F(BatchScanRules, HiddenFoldersCountUnlessSkipped) {
     MakeFile("home/.config/app.ini", 100);
     MakeFile("home/.ssh/id_ed25519", 200);
     MakeFile("home/notes.txt", 300);
-    const QStringList run = {"--scan", "home", "--container", "All=1k", "--lists", "L",
-                             "--format", "json", "--output", "r.json"};
+    const QStringList run = {"--scan", "home",     "--container", "All=1k",   "--lists",
+                             "L",      "--format", "json",        "--output", "r.json"};
     const ProgramOutcome counted = Run(run);
     EXPECT_EQ(counted.exitCode, 0) << counted.err.toStdString();
     EXPECT_TRUE(counted.err.isEmpty());
@@ -82,12 +82,13 @@ TEST_F(BatchScanRules, WithoutContainersTheMessageSaysHowToGiveThem) {
     MakeFile("photos/a.jpg", 10);
     MakeDir("bin");
     ASSERT_TRUE(QFile::copy(TARVEX_BATCH_PATH, Path("bin/tarvex-batch")));
-    const ProgramOutcome o = RunProgram({"--scan", "photos"}, dir_.path(),
-                                        Path("bin/tarvex-batch"));
+    const ProgramOutcome o =
+        RunProgram({"--scan", "photos"}, dir_.path(), Path("bin/tarvex-batch"));
     EXPECT_EQ(o.exitCode, 1);
-    EXPECT_EQ(o.err, "tarvex-batch: There are no containers: give --container NAME=CAPACITY or "
-                     "--media NAME=CAPACITY, or name a container record file with --containers (" +
-                         Path("bin/TarvexCntnrs.typ").toUtf8() + " does not exist).\n");
+    EXPECT_EQ(o.err,
+              "tarvex-batch: There are no containers: give --container NAME=CAPACITY or "
+              "--media NAME=CAPACITY, or name a container record file with --containers (" +
+                  Path("bin/TarvexCntnrs.typ").toUtf8() + " does not exist).\n");
     // A file that is named and missing is still that file's error.
     const ProgramOutcome named = Run({"--scan", "photos", "--containers", "boxes.typ"});
     EXPECT_EQ(named.exitCode, 1);
@@ -121,9 +122,9 @@ TEST_F(BatchScanRules, SizesBeyondWhatIsCountedExactlyAreTooLarge) {
         EXPECT_TRUE(o.err.contains(l.message)) << o.err.toStdString();
     }
     Write("list.txt", "9007199254740991\td/big\n");
-    const ProgramOutcome exact = Run({"--from-list", "list.txt", "--container",
-                                      "Max=9007199254740991", "--format", "json", "--output",
-                                      "r.json"});
+    const ProgramOutcome exact =
+        Run({"--from-list", "list.txt", "--container", "Max=9007199254740991", "--format", "json",
+             "--output", "r.json"});
     EXPECT_EQ(exact.exitCode, 0) << exact.err.toStdString();
     EXPECT_EQ(ReadJson("r.json")["containers"][0]["used"].toDouble(), 9007199254740991.0);
     for (const char* capacity : {"9007199254740992", "9007199254740993", "9008T"}) {

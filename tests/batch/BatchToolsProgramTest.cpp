@@ -47,9 +47,9 @@ protected:
         while (it.hasNext()) {
             const QString path = it.next();
             const QFileInfo info(path);
-            tree.insert(path.mid(Path(root).size()) +
-                        (info.isDir() ? QStringLiteral("/")
-                                      : QStringLiteral(" %1").arg(info.size())));
+            tree.insert(
+                path.mid(Path(root).size()) +
+                (info.isDir() ? QStringLiteral("/") : QStringLiteral(" %1").arg(info.size())));
         }
         return tree;
     }
@@ -86,9 +86,9 @@ TEST_F(BatchTools, ThePresetsFitTheirDiscsAndAPlainNumberImpliesNothing) {
         MakeFile(QStringLiteral("music/album %1/track %2.flac").arg(i / 25).arg(i % 25),
                  2048 * (340 + (i * 7919) % 45));
     }
-    const ProgramOutcome preset = Run({"--scan", "music", "--media", "CD=cd", "--lists", "cd",
-                                       "--lists-format", "graft", "--format", "json", "--output",
-                                       "cd.json"});
+    const ProgramOutcome preset =
+        Run({"--scan", "music", "--media", "CD=cd", "--lists", "cd", "--lists-format", "graft",
+             "--format", "json", "--output", "cd.json"});
     ASSERT_EQ(preset.exitCode, 0) << preset.err.toStdString();
     const QJsonObject doc = ReadJson("cd.json");
     const QJsonObject first = doc["containers"][0].toObject();
@@ -100,19 +100,21 @@ TEST_F(BatchTools, ThePresetsFitTheirDiscsAndAPlainNumberImpliesNothing) {
         EXPECT_LE(GenisoimageSectors(Path("cd/" + list)), 360000);
         EXPECT_LE(XorrisoSectors(Path("cd/" + list)), 360000);
     }
-    // A file of the plan counts its sectors, 200 bytes and 4 per byte of its name.
+    // A file of the plan counts its sectors, and 200 bytes and 4 per byte of its name in whole
+    // steps of 512.
     for (const QJsonValue& e : first["entities"].toArray()) {
         if (e["kind"] == "element") {
             const QString name = e["name"].toString();
             const qint64 length = QFileInfo(Path(name)).size();
             const qint64 name_bytes = name.section('/', -1).toUtf8().size();
-            EXPECT_EQ(e["size"].toDouble(), (length + 2047) / 2048 * 2048 + 200 + 4 * name_bytes);
+            const qint64 records = (200 + 4 * name_bytes + 511) / 512 * 512;
+            EXPECT_EQ(e["size"].toDouble(), (length + 2047) / 2048 * 2048 + records);
             break;
         }
     }
-    const ProgramOutcome plain = Run({"--scan", "music", "--media", "CD=737280000", "--lists",
-                                      "plain", "--lists-format", "graft", "--format", "json",
-                                      "--output", "plain.json"});
+    const ProgramOutcome plain =
+        Run({"--scan", "music", "--media", "CD=737280000", "--lists", "plain", "--lists-format",
+             "graft", "--format", "json", "--output", "plain.json"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_EQ(ReadJson("plain.json")["containers"][0]["capacity"].toDouble(), 737280000.0);
     EXPECT_GT(GenisoimageSectors(Path("plain/01-CD_1.txt")), 360000);
@@ -127,8 +129,8 @@ TEST_F(BatchTools, NamesThatStartWithAHashOrASemicolonAreCopiedByRsync) {
     for (const bool null : {false, true}) {
         SCOPED_TRACE(null ? "NUL bytes" : "lines");
         for (const char* top : {"#x", ";y"}) {
-            QStringList arguments = {"--scan", top, "--container", "All=1M", "--lists", "L",
-                                     "--force-lists"};
+            QStringList arguments = {"--scan",  top, "--container",  "All=1M",
+                                     "--lists", "L", "--force-lists"};
             if (null) {
                 arguments << "--null";
             }
@@ -149,20 +151,21 @@ TEST_F(BatchTools, NamesThatStartWithAHashOrASemicolonAreCopiedByRsync) {
 // backslashes and equals signs the names hold; a file whose name ends in a backslash, which
 // genisoimage cannot read back, is left out and named.
 TEST_F(BatchTools, GraftListsWithBackslashesAreReadRightByBothTools) {
-    const char* files[] = {"t/a\\b",   "t/\\start", "t/two\\\\x", "t/eq=x",  "t/eq\\=y",
-                           "t/b\\=",   "t/d\\x/g",  "t/dir=/h",   "t/dir\\/f", "t/#hash",
-                           "t/;semi", "t/sp ace"};
+    const char* files[] = {"t/a\\b",    "t/\\start", "t/two\\\\x", "t/eq=x",
+                           "t/eq\\=y",  "t/b\\=",    "t/d\\x/g",   "t/dir=/h",
+                           "t/dir\\/f", "t/#hash",   "t/;semi",    "t/sp ace"};
     for (const char* f : files) {
         MakeFile(QString::fromUtf8(f), 3);
     }
     MakeFile("t/end\\", 3);
     MakeFifo("t/fifo");  // so that t/ is listed by its contents
-    const ProgramOutcome o = Run({"--scan", "t", "--container", "All=1M", "--lists", "L",
-                                  "--lists-format", "graft", "--format", "json", "--output",
-                                  "r.json"});
+    const ProgramOutcome o =
+        Run({"--scan", "t", "--container", "All=1M", "--lists", "L", "--lists-format", "graft",
+             "--format", "json", "--output", "r.json"});
     ASSERT_EQ(o.exitCode, 3) << o.err.toStdString();
-    EXPECT_TRUE(o.err.contains("tarvex-batch: t/end\\: the name ends in a backslash, which no "
-                               "graft list can carry\n"))
+    EXPECT_TRUE(
+        o.err.contains("tarvex-batch: t/end\\: the name ends in a backslash, which no "
+                       "graft list can carry\n"))
         << o.err.toStdString();
     EXPECT_EQ(Read("L/left-out.txt"), "t/fifo\nt/end\\\n");
     std::set<QString> expected;
@@ -176,10 +179,12 @@ TEST_F(BatchTools, GraftListsWithBackslashesAreReadRightByBothTools) {
         const char* tool;
         const char* make;
     } tools[] = {
-        {"genisoimage", "genisoimage -r -J -joliet-long -D -graft-points -quiet -o %1.iso "
-                        "-path-list L/01-All.txt"},
-        {"xorriso", "xorriso -outdev %1.iso -joliet on -pathspecs as_mkisofs -path-list "
-                    "L/01-All.txt"},
+        {"genisoimage",
+         "genisoimage -r -J -joliet-long -D -graft-points -quiet -o %1.iso "
+         "-path-list L/01-All.txt"},
+        {"xorriso",
+         "xorriso -outdev %1.iso -joliet on -pathspecs as_mkisofs -path-list "
+         "L/01-All.txt"},
     };
     for (const auto& t : tools) {
         SCOPED_TRACE(t.tool);
@@ -193,10 +198,15 @@ TEST_F(BatchTools, GraftListsWithBackslashesAreReadRightByBothTools) {
 // or ";", backslashes and eight levels: every file of the tree comes out of the copies and the
 // images of the lists, and nothing else.
 TEST_F(BatchTools, TheReadmeRecipesCopyAnAwkwardTreeWhole) {
-    const char* files[] = {
-        "home/.config/app/settings.ini", "home/.ssh/id", "home/#notes.txt", "home/;semi.txt",
-        "home/back\\slash.txt",          "home/d\\x/f",  "home/a/b/c/d/e/f/g/h/deep.txt",
-        "home/a/b/c/d/e/top.txt",        "home/.hidden"};
+    const char* files[] = {"home/.config/app/settings.ini",
+                           "home/.ssh/id",
+                           "home/#notes.txt",
+                           "home/;semi.txt",
+                           "home/back\\slash.txt",
+                           "home/d\\x/f",
+                           "home/a/b/c/d/e/f/g/h/deep.txt",
+                           "home/a/b/c/d/e/top.txt",
+                           "home/.hidden"};
     qint64 size = 1000;
     for (const char* f : files) {
         MakeFile(QString::fromUtf8(f), size);

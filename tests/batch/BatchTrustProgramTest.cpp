@@ -133,8 +133,8 @@ TEST_F(BatchTrust, TheLinkFarmNeverWritesOutsideItsFolder) {
         for (const bool hard : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (hard ? ", hard links" : ""));
             const QStringList before = Listing();
-            QStringList arguments = {"--entities", "e.typ", "--container", "A=1M", "--link-farm",
-                                     "farm"};
+            QStringList arguments = {"--entities", "e.typ",       "--container",
+                                     "A=1M",       "--link-farm", "farm"};
             if (hard) {
                 arguments << "--hard-links";
             }
@@ -176,10 +176,10 @@ TEST_F(BatchTrust, TheListsNeverRemoveOrEmptyFilesOfTheUsers) {
     EXPECT_TRUE(QFileInfo::exists(Path("book/01-A.txt")));
 
     // The next run, with two containers, then one again: its own lists come and go.
-    ASSERT_EQ(Run({"--scan", "photos", "--container", "A=1k", "--container", "B=600", "--lists",
-                   "book"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        Run({"--scan", "photos", "--container", "A=1k", "--container", "B=600", "--lists", "book"})
+            .exitCode,
+        0);
     EXPECT_TRUE(QFileInfo::exists(Path("book/02-B.txt")));
     ASSERT_EQ(Run(run).exitCode, 0);
     EXPECT_FALSE(QFileInfo::exists(Path("book/02-B.txt")));
@@ -189,8 +189,8 @@ TEST_F(BatchTrust, TheListsNeverRemoveOrEmptyFilesOfTheUsers) {
     // A file the user put there since, under a name that a run then writes, is not replaced
     // unless the run is forced.
     Write("book/02-B.txt", "mine now\n");
-    const QStringList two = {"--scan",      "photos", "--container", "A=1k", "--container",
-                             "B=600",       "--lists", "book"};
+    const QStringList two = {"--scan",      "photos", "--container", "A=1k",
+                             "--container", "B=600",  "--lists",     "book"};
     const ProgramOutcome mine = Run(two);
     EXPECT_EQ(mine.exitCode, 1);
     EXPECT_TRUE(mine.err.contains("such as 02-B.txt")) << mine.err.toStdString();
@@ -273,8 +273,8 @@ private:
 
 // Three containers and the lists of each: enough renames to stop among them.
 QStringList PlanOfThree() {
-    return {"--scan",      "photos", "--container", "A=700",  "--container",
-            "B=500",       "--container", "C=400", "--lists", "L"};
+    return {"--scan", "photos",      "--container", "A=700",   "--container",
+            "B=500",  "--container", "C=400",       "--lists", "L"};
 }
 
 QStringList PlanOfOne() {
@@ -303,8 +303,7 @@ TEST_F(BatchTrust, TwoRunsIntoOneListsDirectoryNeverMixTheirPlans) {
         const QStringList during = Listing();
         const ProgramOutcome second = Run(PlanOfOne() + QStringList{"--wait", "0"});
         EXPECT_EQ(second.exitCode, 1);
-        EXPECT_EQ(second.err, "tarvex-batch: Another run is writing into " +
-                                  Path("L").toUtf8() +
+        EXPECT_EQ(second.err, "tarvex-batch: Another run is writing into " + Path("L").toUtf8() +
                                   ", and it did not finish within 0 seconds; nothing was "
                                   "written. Try again once it has finished.\n");
         EXPECT_EQ(Listing(), during);
