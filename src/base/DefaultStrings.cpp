@@ -182,8 +182,8 @@ constexpr Entry kDefaults[] = {
      "The output %1 is the same file as the input %2; writing it would destroy what was read."},
     {322, "The outputs %1 and %2 are the same file."},
     {323,
-     "The file %1 lies in the list directory %2 under the name of a list file, which writing "
-     "the lists would replace or remove."},
+     "The file %1 lies in the list directory %2 under the name of a list file or of its "
+     "marker, which writing the lists would replace or remove."},
     {324, "Entries on disk left out of the tree, so that no list and no total holds them: %1."},
     {325, "%1: a hidden directory, not scanned"},
     {326, "%1: a device, FIFO or socket"},
@@ -229,6 +229,44 @@ constexpr Entry kDefaults[] = {
      "The list %1, line %2: the path %3 lies in no folder; the paths of a list start with the "
      "folder they describe, as find DIR prints them."},
     {367, "standard input"},
+
+    {380,
+     "The capacity %1 is larger than 9007199254740991 bytes (2^53 - 1), the largest number of "
+     "bytes "
+     "that is counted exactly."},
+    {381,
+     "There are no containers: give --container NAME=CAPACITY or --media NAME=CAPACITY, or name "
+     "a container record file with --containers (%1 does not exist)."},
+    {382,
+     "The list %1, line %2: the size %3 is larger than 9007199254740991 bytes (2^53 - 1), the "
+     "largest number of bytes that is counted exactly."},
+    {383, "The exclude pattern %1 is not valid: the range %2 runs backwards."},
+    {384,
+     "Another run is writing into %1, and it did not finish within %2 seconds; nothing was "
+     "written. Try again once it has finished."},
+    {385,
+     "The directory %1 holds files that no run of tarvex-batch wrote there, such as %2; give an "
+     "empty or a new directory for the lists, or --force-lists to write them there all the same "
+     "(files of the same names are then replaced; nothing else is removed)."},
+    {386,
+     "The directory %1 belongs to another user or can be written by others, who could put links "
+     "into it; give a directory of your own that only you can write."},
+    {387,
+     "The name \"%1\" holds an empty, \".\" or \"..\" part, so the link farm cannot lay it out "
+     "inside its folder."},
+    {388, "%1: larger than 9007199254740991 bytes (2^53 - 1), more than is counted exactly"},
+    {389, "%1: the name ends in a backslash, which no graft list can carry"},
+    {390,
+     "The tree holds %1 bytes in all, more than 9007199254740991 (2^53 - 1), the largest number of "
+     "bytes that is counted exactly."},
+    {391,
+     "A run into %1 that was stopped part way has been put right: every file it had replaced "
+     "holds what it held before."},
+    {392, "The exclude pattern %1 is not valid: %2 is no character class; the classes are %3."},
+    {394,
+     "The files that could not be put back are kept in %1; the next run into that directory puts "
+     "them back."},
+    {395, "The option %1 needs a whole number of seconds, not %2."},
 };
 
 }  // namespace

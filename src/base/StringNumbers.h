@@ -184,6 +184,24 @@ enum Number : int {
     BatchNeedsOneOf = 365,
     BatchListNoFolder = 366,
     BatchStandardInput = 367,
+
+    // Batch command: outputs that only the user owns, one writer at a time, numbers that are
+    // too large, patterns and names that a tool cannot take (380-399).
+    BatchCapacityTooLarge = 380,
+    BatchNoContainers = 381,
+    BatchListSizeTooLarge = 382,
+    BatchPatternBackwardRange = 383,
+    OutputsLocked = 384,
+    BatchListsForeign = 385,
+    FolderNotPrivate = 386,
+    BatchLinkFarmBadName = 387,
+    LeftOutTooLarge = 388,
+    LeftOutGraftName = 389,
+    BatchTotalTooLarge = 390,
+    OutputsRecovered = 391,
+    BatchPatternUnknownClass = 392,
+    OldFilesKept = 394,
+    BatchBadSeconds = 395,
 };
 
 }  // namespace tarvex::str

@@ -341,3 +341,107 @@ TEST(BatchOptions, HelpShowsTheMediaSizingListAndLinkOptionsWithAnExample) {
 
 }  // namespace
 }  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+TEST(BatchOptions, ReadsTheOptionsOfTrustAndOfDiscImagesInBothSpellings) {
+    const QStringList spellings[] = {
+        {"--scan", "d", "--skip-hidden", "--lists", "l", "--force-lists", "--wait", "60",
+         "--name-overhead", "4", "--folder-overhead", "4608"},
+        {"--scan=d", "--skip-hidden", "--lists=l", "--force-lists", "--wait=60",
+         "--name-overhead=4", "--folder-overhead=4608"},
+    };
+    for (const QStringList& arguments : spellings) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const BatchOptions o = BatchOptions::Parse(arguments, QLocale::c());
+        EXPECT_TRUE(o.skipHidden);
+        EXPECT_TRUE(o.forceLists);
+        EXPECT_EQ(o.lockWait, 60);
+        EXPECT_EQ(o.NameOverhead(), 4.0);
+        EXPECT_EQ(o.FolderOverhead(), 4608.0);
+    }
+    const BatchOptions defaults = BatchOptions::Parse({}, QLocale::c());
+    EXPECT_FALSE(defaults.skipHidden);
+    EXPECT_FALSE(defaults.forceLists);
+    EXPECT_EQ(defaults.lockWait, 10);
+}
+
+TEST(BatchOptions, WrongUsageOfTheOptionsOfTrustAndOfDiscImagesNamesTheFault) {
+    ExpectRefused({
+        {{"--force-lists"}, str::BatchNeedsOption, {"--force-lists", "--lists"}},
+        {{"--skip-hidden", "--from-list", "l"}, str::BatchNeedsOption, {"--skip-hidden", "--scan"}},
+        {{"--wait", "-1"}, str::BatchBadSeconds, {"--wait", "-1"}},
+        {{"--wait", "ten"}, str::BatchBadSeconds, {"--wait", "ten"}},
+        {{"--wait", "1.5"}, str::BatchBadSeconds, {"--wait", "1.5"}},
+        {{"--name-overhead", "4"},
+         str::BatchNeedsOneOf,
+         {"--name-overhead", "--scan, --from-list"}},
+        {{"--scan", "d", "--folder-overhead", "0.5"},
+         str::BatchBadWholeNumber,
+         {"--folder-overhead", "0", "0.5"}},
+        {{"--scan", "d", "--exclude", "[z-a]"}, str::BatchPatternBackwardRange, {"[z-a]", "z-a"}},
+        {{"--scan", "d", "--exclude", "x/[b-a]/"},
+         str::BatchPatternBackwardRange,
+         {"x/[b-a]/", "b-a"}},
+        {{"--container", "A=9007199254740992"}, str::BatchCapacityTooLarge, {"9007199254740992"}},
+        {{"--reserve", "10000T"}, str::BatchCapacityTooLarge, {"10000T"}},
+    });
+}
+
+// A preset implies the sizes of a disc image for a tree built from a scan or a list, each unless
+// given; a plain number implies nothing, and a record file's tree, whose sizes were typed in,
+// takes the capacities alone.
+TEST(BatchOptions, APresetImpliesTheSizesOfADiscImageUnlessTheyAreGiven) {
+    const struct {
+        const char* what;
+        QStringList arguments;
+        double block, entry, name, folder, reserve;
+    } cases[] = {
+        {"a preset, scanned", {"--scan", "d", "--media", "CD=cd"}, 2048, 200, 4, 4608, 1048576},
+        {"a preset, listed",
+         {"--from-list", "l", "--container", "A=bd"},
+         2048,
+         200,
+         4,
+         4608,
+         1048576},
+        {"a plain number", {"--scan", "d", "--media", "CD=737280000"}, 1, 0, 0, 0, 0},
+        {"a record file's tree", {"--media", "CD=cd"}, 1, 0, 0, 0, 0},
+        {"given values",
+         {"--scan", "d", "--media", "CD=cd", "--block-size", "1", "--entry-overhead", "1024",
+          "--reserve", "2M"},
+         1,
+         1024,
+         4,
+         4608,
+         2000000},
+        {"no overheads at all",
+         {"--scan", "d", "--media", "CD=dvd", "--entry-overhead", "0", "--name-overhead", "0",
+          "--folder-overhead", "0", "--reserve", "0"},
+         2048,
+         0,
+         0,
+         0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BatchOptions o = BatchOptions::Parse(c.arguments, QLocale::c());
+        EXPECT_EQ(o.BlockSize(), c.block);
+        EXPECT_EQ(o.EntryOverhead(), c.entry);
+        EXPECT_EQ(o.NameOverhead(), c.name);
+        EXPECT_EQ(o.FolderOverhead(), c.folder);
+        const BatchOptions::Container& medium = o.media ? *o.media : o.containers.front();
+        EXPECT_EQ(o.ReserveOf(medium), c.reserve);
+    }
+    // Only the containers of a preset keep the reserve it implies.
+    const BatchOptions mixed = BatchOptions::Parse(
+        {"--scan", "d", "--container", "Disc=dvd", "--container", "Stick=16G"}, QLocale::c());
+    EXPECT_EQ(mixed.ReserveOf(mixed.containers[0]), 1048576.0);
+    EXPECT_EQ(mixed.ReserveOf(mixed.containers[1]), 0.0);
+    EXPECT_EQ(mixed.BlockSize(), 2048.0);
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -76,7 +76,8 @@ def main():
         # (typed line, the words bash then shows after it)
         cases = [
             ("tarvex-batch --form", ["at"]),
-            ("tarvex-batch --fo", ["--follow-links", "--format"]),
+            ("tarvex-batch --fo", ["--folder-overhead", "--follow-links", "--force-lists", "--format"]),
+            ("tarvex-batch --for", ["--force-lists", "--format"]),
             ("tarvex-batch --format ", ["html", "json", "text"]),
             ("tarvex-batch --format=", ["html", "json", "text"]),
             ("tarvex-batch --format=j", ["son"]),
@@ -98,6 +99,10 @@ def main():
             ("tarvex-batch --exclude ", []),
             ("tarvex-batch --from-list ", ["notes.txt", "photos/"]),
             ("tarvex-batch --link-farm ", ["photos/"]),
+            ("tarvex-batch --wait ", []),
+            ("tarvex-batch --folder-overhead ", []),
+            ("tarvex-batch --sk", ["ip-hidden"]),
+            ("tarvex-batch --force", ["-lists"]),
         ]
         failures = []
         for line, expected in cases:
