@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "batch/ExcludePatterns.h"
+#include "sources/ExcludePatterns.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/CatalogueScanner.h"
 #include "settings/ProgramDirectory.h"
+#include "sources/CatalogueScanner.h"
 #include "support/WindowBenchmarks.h"
 #include "ui/Main.h"
 

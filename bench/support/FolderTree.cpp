@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/CatalogueScanner.h"
-#include "engine/ScanTree.h"
 #include "engine/TreeOperations.h"
+#include "sources/CatalogueScanner.h"
+#include "sources/ScanTree.h"
 
 namespace tarvex::bench {
 

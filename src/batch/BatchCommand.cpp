@@ -14,14 +14,12 @@
 #include <functional>
 #include <new>
 
+#include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "batch/CapacityText.h"
 #include "batch/ConsoleProgress.h"
-#include "batch/ExcludePatterns.h"
-#include "batch/FileList.h"
 #include "batch/ImagePaths.h"
-#include "batch/InterruptFlag.h"
 #include "batch/LinkFarm.h"
 #include "batch/ListFiles.h"
 #include "batch/MediumSizes.h"
@@ -29,7 +27,6 @@
 #include "batch/OutputSet.h"
 #include "batch/WritablePath.h"
 #include "engine/DistributionRun.h"
-#include "engine/ScanTree.h"
 #include "engine/TreeOperations.h"
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
@@ -40,6 +37,9 @@
 #include "settings/NumberText.h"
 #include "settings/ProgramDirectory.h"
 #include "settings/Settings.h"
+#include "sources/ExcludePatterns.h"
+#include "sources/FileList.h"
+#include "sources/ScanTree.h"
 
 namespace tarvex {
 

@@ -11,12 +11,12 @@
 #include "batch/BatchOptions.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/MediaRun.h"
-#include "engine/CatalogueScanner.h"
 #include "engine/DistributionResult.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
 #include "report/ListForms.h"
 #include "settings/InterfaceStrings.h"
+#include "sources/CatalogueScanner.h"
 
 namespace tarvex {
 

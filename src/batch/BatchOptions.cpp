@@ -12,8 +12,8 @@
 #include "base/TarvexError.h"
 #include "batch/CapacityText.h"
 #include "batch/DiscPresets.h"
-#include "batch/ExcludePatterns.h"
 #include "settings/NumberText.h"
+#include "sources/ExcludePatterns.h"
 
 namespace tarvex {
 

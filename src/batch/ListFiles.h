@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "batch/ImagePaths.h"
-#include "engine/CatalogueScanner.h"
 #include "engine/DistributionResult.h"
 #include "report/ListForms.h"
+#include "sources/CatalogueScanner.h"
 
 namespace tarvex {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/CatalogueScanner.h"
 #include "engine/DistributionResult.h"
 #include "report/ListForms.h"
+#include "sources/CatalogueScanner.h"
 
 namespace tarvex {
 

@@ -4,10 +4,10 @@
 #include <QLineEdit>
 
 #include "base/StringNumbers.h"
-#include "engine/CatalogueScanner.h"
 #include "engine/TreeOperations.h"
 #include "settings/NumberText.h"
 #include "settings/Settings.h"
+#include "sources/CatalogueScanner.h"
 #include "ui/Main.h"
 #include "ui/ScanProgress.h"
 

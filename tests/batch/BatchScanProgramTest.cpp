@@ -20,10 +20,10 @@
 
 #include "ProgramRun.h"
 #include "batch/ListFiles.h"
-#include "engine/CatalogueScanner.h"
-#include "engine/ScanTree.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
+#include "sources/CatalogueScanner.h"
+#include "sources/ScanTree.h"
 
 namespace tarvex {
 namespace {

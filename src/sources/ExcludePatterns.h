@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/TarvexError.h"
-#include "batch/GlobPattern.h"
+#include "sources/GlobPattern.h"
 
 namespace tarvex {
 

@@ -9,8 +9,8 @@
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
-#include "batch/FileList.h"
-#include "engine/CatalogueScanner.h"
+#include "sources/CatalogueScanner.h"
+#include "sources/FileList.h"
 
 namespace tarvex {
 namespace {

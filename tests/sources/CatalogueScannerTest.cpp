@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/CatalogueScanner.h"
+#include "sources/CatalogueScanner.h"
 
 namespace tarvex {
 namespace {

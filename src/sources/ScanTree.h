@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "engine/CatalogueScanner.h"
 #include "model/clsEntities.h"
+#include "sources/CatalogueScanner.h"
 
 namespace tarvex {
 

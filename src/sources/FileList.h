@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "batch/ExcludePatterns.h"
-#include "engine/CatalogueScanner.h"
+#include "sources/CatalogueScanner.h"
+#include "sources/ExcludePatterns.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "engine/ScanTree.h"
+#include "sources/ScanTree.h"
 
 #include <QHash>
 

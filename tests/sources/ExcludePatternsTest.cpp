@@ -2,7 +2,7 @@
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
-#include "batch/ExcludePatterns.h"
+#include "sources/ExcludePatterns.h"
 
 namespace tarvex {
 namespace {

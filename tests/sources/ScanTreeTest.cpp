@@ -6,9 +6,9 @@
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
-#include "engine/CatalogueScanner.h"
 #include "engine/DistributionRun.h"
-#include "engine/ScanTree.h"
+#include "sources/CatalogueScanner.h"
+#include "sources/ScanTree.h"
 #include "support/NamesAndErrors.h"
 
 namespace tarvex {

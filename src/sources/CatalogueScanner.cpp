@@ -1,4 +1,4 @@
-#include "engine/CatalogueScanner.h"
+#include "sources/CatalogueScanner.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "batch/ExcludePatterns.h"
+#include "sources/ExcludePatterns.h"
 
 namespace tarvex {
 

@@ -1,4 +1,4 @@
-#include "batch/GlobPattern.h"
+#include "sources/GlobPattern.h"
 
 #include <QChar>
 #include <QStringList>
