@@ -174,11 +174,12 @@ void RegisterFlat(const char* name, int n, uint64_t family, double targetSeconds
 
 // The scan alone beside fpart's and find's walks of the same tree, each run three times in
 // turn after one run that warms the caches; the best of each counts. The batch command gets
-// one container that holds everything, so that its distribution is trivial.
+// one container that holds everything, so that its distribution is trivial (the largest capacity
+// the command takes, 2^53 - 1 bytes, less a little).
 ScaleReport WalkSeed(uint64_t seed, double limit) {
     const QString key = Key("s08-walk150k", seed);
     const ScaleInput input = OnDisk(key, [seed] { return Walk150k(seed); });
-    const std::vector<std::string> all = Containers({1000000000 * kGiga});
+    const std::vector<std::string> all = Containers({9000000 * kGiga});
     ScaleReport best;
     best.withFpart = true;
     best.files = TreeCache::Files(key);
