@@ -18,6 +18,7 @@
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "batch/CapacityText.h"
+#include "batch/CarriedEntries.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/ImagePaths.h"
 #include "batch/LinkFarm.h"
@@ -37,6 +38,7 @@
 #include "settings/NumberText.h"
 #include "settings/ProgramDirectory.h"
 #include "settings/Settings.h"
+#include "sources/CatalogueScanner.h"
 #include "sources/ExcludePatterns.h"
 #include "sources/FileList.h"
 #include "sources/ScanTree.h"
@@ -296,27 +298,25 @@ bool BatchCommand::ScanEntities() {
     }
     const QString rootName = strings_.StringFromIniFile(str::Root);
     const ExcludePatterns excludes(options_.excludes);
-    ScanOptions scanOptions{.followLinks = options_.followLinks,
-                            .exactNames = true,
-                            .hiddenDirectories = !options_.skipHidden,
-                            .readableFiles = true};
-    if (!excludes.IsEmpty()) {
-        scanOptions.excluded = [&excludes](const QString& path, bool isDirectory) {
-            return excludes.Matches(path, isDirectory);
-        };
-    }
-    ScanOutcome outcome;
+    const ScanOptions scanOptions{.followLinks = options_.followLinks,
+                                  .exactNames = true,
+                                  .hiddenDirectories = !options_.skipHidden,
+                                  .readableFiles = true,
+                                  .excludes = &excludes};
+    ScanTree tree(rootName, KeyRule::Exact);
+    bool whole = false;
     {
         ConsoleProgress progress = Progress();
-        outcome = CatalogueScanner::Scan(dir, {rootName}, scanOptions,
-                                         [&progress](int found) { return progress.Scan(found); });
+        CatalogueScanner scanner(dir, {rootName}, scanOptions,
+                                 [&progress](int found) { return progress.Scan(found); });
+        whole = ReadTree(scanner, tree);
     }
-    if (outcome.cancelled || InterruptFlag::IsSet()) {
+    if (!whole || InterruptFlag::IsSet()) {
         return false;
     }
-    TellLinksOutside(outcome.linksOutside);
+    TellLinksOutside(tree.LinksOutside());
     topFolder_ = CatalogueScanner::Normalized(dir);
-    TakeTree(outcome);
+    TakeTree(tree);
     return true;
 }
 
@@ -329,33 +329,36 @@ bool BatchCommand::ListEntities() {
     if (!bytes) {
         return false;
     }
-    ScanOutcome outcome =
-        FileList::Parse(*bytes, options_.nullSeparated, shown, ExcludePatterns(options_.excludes));
-    if (!outcome.entries.empty()) {
-        topFolder_ = outcome.entries.front().name;
+    ScanTree tree(strings_.StringFromIniFile(str::Root), KeyRule::Exact);
+    FileList list(*bytes, options_.nullSeparated, shown, ExcludePatterns(options_.excludes));
+    ReadTree(list, tree);
+    if (const QString top = tree.TopName(); !top.isEmpty()) {
+        topFolder_ = top;
     }
-    TakeTree(outcome);
+    TakeTree(tree);
     return true;
 }
 
-void BatchCommand::TakeTree(ScanOutcome& outcome) {
-    LeaveOutUncarried(outcome);
-    leftOut_ = std::move(outcome.leftOut);
+// The source's tree goes through the stage that leaves out what the lists cannot carry and sizes
+// the files on the medium; false when it was cancelled.
+bool BatchCommand::ReadTree(TreeSource& source, ScanTree& tree) const {
+    const MediumSizes sizes = Sizes();
+    CarriedEntries carried(tree, sizes, options_.listsFormat == BatchOptions::ListsFormat::Graft);
+    return source.Read(carried);
+}
+
+MediumSizes BatchCommand::Sizes() const {
+    return MediumSizes(options_.BlockSize(), {options_.EntryOverhead(), options_.NameOverhead(),
+                                              options_.FolderOverhead()});
+}
+
+void BatchCommand::TakeTree(ScanTree& tree) {
+    leftOut_ = tree.TakeLeftOut();
     TellLeftOut();
-    excluded_ = outcome.excluded;
-    QSet<QString> complete;
-    for (const ScanEntry& e : outcome.entries) {
-        if (e.isGroup && e.complete) {
-            complete.insert(e.name);
-        }
-    }
-    completeGroups_ = std::move(complete);
-    const MediumSizes sizes(
-        options_.BlockSize(),
-        {options_.EntryOverhead(), options_.NameOverhead(), options_.FolderOverhead()});
-    sizes.SizeFiles(outcome);
-    entities_ = ScanTree::Build(outcome, strings_.StringFromIniFile(str::Root), KeyRule::Exact);
-    sizes.SizeGroups(entities_);
+    excluded_ = tree.Excluded();
+    completeGroups_ = tree.CompleteGroups();
+    entities_ = tree.TakeEntities();
+    Sizes().SizeGroups(entities_);
     double total = 0.0;
     for (const EntityPtr& e : entities_) {
         if (e->ParEnt() && !e->ParEnt()->ParEnt()) {
@@ -365,50 +368,6 @@ void BatchCommand::TakeTree(ScanOutcome& outcome) {
     if (total > CapacityText::kLargest) {
         throw TarvexError(str::BatchTotalTooLarge, {NumberText::Format(total)});
     }
-}
-
-// A file longer than a size counts exactly, and, for graft lists, a file whose name ends in a
-// backslash (which genisoimage cannot read back from a graft point) are left out, and named,
-// as what the scan leaves out is; the folders above them are then incomplete.
-void BatchCommand::LeaveOutUncarried(ScanOutcome& outcome) const {
-    const bool graft = options_.listsFormat == BatchOptions::ListsFormat::Graft;
-    QHash<QString, size_t> groups;
-    std::vector<bool> drop(outcome.entries.size(), false);
-    bool any = false;
-    for (size_t i = 0; i < outcome.entries.size(); ++i) {
-        ScanEntry& e = outcome.entries[i];
-        if (e.isGroup) {
-            groups.insert(e.name, i);
-            continue;
-        }
-        std::optional<LeftOutReason> reason;
-        if (static_cast<double>(e.size) > CapacityText::kLargest) {
-            reason = LeftOutReason::TooLarge;
-        } else if (graft && e.name.endsWith(u'\\')) {
-            reason = LeftOutReason::TrailingBackslash;
-        }
-        if (!reason) {
-            continue;
-        }
-        outcome.leftOut.push_back({e.name, QFile::encodeName(e.name), *reason, {}});
-        drop[i] = true;
-        any = true;
-        for (auto it = groups.constFind(e.parent); it != groups.constEnd();
-             it = groups.constFind(outcome.entries[*it].parent)) {
-            outcome.entries[*it].complete = false;
-        }
-    }
-    if (!any) {
-        return;
-    }
-    std::vector<ScanEntry> kept;
-    kept.reserve(outcome.entries.size());
-    for (size_t i = 0; i < outcome.entries.size(); ++i) {
-        if (!drop[i]) {
-            kept.push_back(std::move(outcome.entries[i]));
-        }
-    }
-    outcome.entries = std::move(kept);
 }
 
 ConsoleProgress BatchCommand::Progress() const {

@@ -11,17 +11,20 @@
 #include "batch/BatchOptions.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/MediaRun.h"
+#include "batch/MediumSizes.h"
 #include "engine/DistributionResult.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
 #include "report/ListForms.h"
 #include "settings/InterfaceStrings.h"
-#include "sources/CatalogueScanner.h"
+#include "sources/LeftOutEntry.h"
 
 namespace tarvex {
 
 class FileSetWriter;
 class OutputSet;
+class ScanTree;
+class TreeSource;
 
 // Exit statuses of tarvex-batch.
 enum class BatchExit : int {
@@ -55,9 +58,10 @@ private:
     bool TakeEntities();
     bool ScanEntities();
     bool ListEntities();
-    // Sizes on the medium and the tree of a scan or a list.
-    void TakeTree(ScanOutcome& outcome);
-    void LeaveOutUncarried(ScanOutcome& outcome) const;
+    bool ReadTree(TreeSource& source, ScanTree& tree) const;
+    MediumSizes Sizes() const;
+    // The tree of a scan or a list, its groups sized on the medium, and what it left out.
+    void TakeTree(ScanTree& tree);
     // The progress line, or none with --quiet.
     ConsoleProgress Progress() const;
     void TellLeftOut() const;

@@ -8,7 +8,7 @@
 #include "batch/ImagePaths.h"
 #include "engine/DistributionResult.h"
 #include "report/ListForms.h"
-#include "sources/CatalogueScanner.h"
+#include "sources/LeftOutEntry.h"
 
 namespace tarvex {
 

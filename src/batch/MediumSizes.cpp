@@ -11,27 +11,19 @@ qsizetype MediumSizes::NameBytes(const QString& name) {
     return QFile::encodeName(path.mid(path.lastIndexOf(u'/') + 1).toString()).size();
 }
 
-double MediumSizes::Entry(const QString& name) const {
+double MediumSizes::Entry(qsizetype nameBytes) const {
     if (overheads_.perNameByte == 0.0) {
         return overheads_.entry;
     }
     const double records =
-        overheads_.entry + overheads_.perNameByte * static_cast<double>(NameBytes(name));
+        overheads_.entry + overheads_.perNameByte * static_cast<double>(nameBytes);
     return std::ceil(records / kRecordStep) * kRecordStep;
 }
 
-double MediumSizes::Of(int64_t length, const QString& name) const {
+double MediumSizes::OfFile(int64_t length, qsizetype nameBytes) const {
     const auto block = static_cast<int64_t>(block_);
     const int64_t blocks = length / block + (length % block != 0 ? 1 : 0);
-    return static_cast<double>(blocks) * block_ + Entry(name);
-}
-
-void MediumSizes::SizeFiles(ScanOutcome& outcome) const {
-    for (ScanEntry& e : outcome.entries) {
-        if (!e.isGroup) {
-            e.size = static_cast<int64_t>(Of(e.size, e.name));
-        }
-    }
+    return static_cast<double>(blocks) * block_ + Entry(nameBytes);
 }
 
 void MediumSizes::SizeGroups(clsEntities& tree) const {
@@ -40,7 +32,7 @@ void MediumSizes::SizeGroups(clsEntities& tree) const {
     }
     for (const EntityPtr& e : tree) {
         if (e->IsGroup()) {
-            e->SetEntitySize(Entry(e->EntityName()) + overheads_.folder);
+            e->SetEntitySize(Entry(NameBytes(e->EntityName())) + overheads_.folder);
         }
     }
     // Backwards, so that every group is complete before it is added to its parent.

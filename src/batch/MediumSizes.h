@@ -3,7 +3,6 @@
 #include <QString>
 
 #include "model/clsEntities.h"
-#include "sources/CatalogueScanner.h"
 
 namespace tarvex {
 
@@ -28,9 +27,9 @@ public:
     MediumSizes(double blockSize, Overheads overheads) : block_(blockSize), overheads_(overheads) {}
 
     // The size of a file of that length and name (its full path).
-    double Of(int64_t length, const QString& name) const;
-    // Sizes the files of a scan or a list.
-    void SizeFiles(ScanOutcome& outcome) const;
+    double Of(int64_t length, const QString& name) const { return OfFile(length, NameBytes(name)); }
+    // The same, given the bytes of its own name.
+    double OfFile(int64_t length, qsizetype nameBytes) const;
     // Sizes the groups of a tree made from such an outcome, whose groups come before what they
     // hold: each is its entry's and its folder's overhead plus the sizes of its children.
     void SizeGroups(clsEntities& tree) const;
@@ -41,7 +40,7 @@ public:
     static constexpr double kRecordStep = 512.0;
 
 private:
-    double Entry(const QString& name) const;
+    double Entry(qsizetype nameBytes) const;
 
     double block_;
     Overheads overheads_;

@@ -7,7 +7,7 @@
 
 #include "engine/DistributionResult.h"
 #include "report/ListForms.h"
-#include "sources/CatalogueScanner.h"
+#include "sources/LeftOutEntry.h"
 
 namespace tarvex {
 

@@ -11,51 +11,107 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-#include "base/StringNumbers.h"
 #include "base/SystemFiles.h"
 #include "model/clsEntities.h"
-#include "settings/NumberText.h"
+#include "sources/DirectoryReader.h"
+#include "sources/ExcludePatterns.h"
+#include "sources/FileNames.h"
+#include "sources/ScanCollector.h"
 
 namespace tarvex {
 
 namespace {
 
-// What one directory holds, each kind in byte order of the names.
+using Kind = TreeSink::Kind;
+
+// An open file descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// What one directory holds, each kind in byte order of the names, the names in one block.
 struct Listing {
+    struct Name {
+        uint32_t offset;
+        uint32_t length;
+    };
     struct File {
-        std::string name;
+        Name name;
         int64_t size;
     };
     struct Skipped {
-        std::string name;
+        Name name;
         LeftOutReason reason;
         int error;
         bool isDirectory;
     };
+
+    // Each name is kept with a NUL byte after it, so that it can be handed to the system as it is.
+    Name Keep(std::string_view name) {
+        const Name kept{static_cast<uint32_t>(names.size()), static_cast<uint32_t>(name.size())};
+        names.append(name);
+        names.push_back('\0');
+        return kept;
+    }
+    std::string_view operator[](Name n) const { return {names.data() + n.offset, n.length}; }
+
+    void Sort() {
+        const auto byName = [this](const auto& a, const auto& b) {
+            return (*this)[NameOf(a)] < (*this)[NameOf(b)];
+        };
+        std::sort(files.begin(), files.end(), byName);
+        std::sort(subdirs.begin(), subdirs.end(), byName);
+        std::sort(skipped.begin(), skipped.end(), byName);
+    }
+
+    static Name NameOf(Name n) { return n; }
+    static Name NameOf(const File& f) { return f.name; }
+    static Name NameOf(const Skipped& s) { return s.name; }
+
+    std::string names;
     std::vector<File> files;
-    std::vector<std::string> subdirs;
+    std::vector<Name> subdirs;
     std::vector<Skipped> skipped;
-    std::vector<std::pair<std::string, QByteArray>> outside;  // followed links, their targets
+    std::vector<std::pair<Name, QByteArray>> outside;  // followed links, their targets
     int readError = 0;  // errno when reading the directory failed midway
     int excluded = 0;   // entries that the options excluded
 };
 
 // How one directory entry goes into the tree.
-struct Kind {
+struct Found {
     enum { File, Directory, Skipped } what = Skipped;
     int64_t size = 0;
     LeftOutReason reason = LeftOutReason::Unreadable;
     int error = 0;
 };
 
-Kind LeftOut(LeftOutReason reason, int error = 0) {
-    return {Kind::Skipped, 0, reason, error};
+Found LeftOut(LeftOutReason reason, int error = 0) {
+    return {Found::Skipped, 0, reason, error};
 }
 
 unsigned char TypeOf(mode_t mode) {
@@ -63,7 +119,7 @@ unsigned char TypeOf(mode_t mode) {
 }
 
 // A file that cannot be read is no file of the tree, when the options ask for readable ones.
-Kind Readable(int fd, const char* name, Kind file) {
+Found Readable(int fd, const char* name, Found file) {
     if (faccessat(fd, name, R_OK, AT_EACCESS) != 0) {
         return LeftOut(LeftOutReason::Unreadable, errno);
     }
@@ -71,7 +127,7 @@ Kind Readable(int fd, const char* name, Kind file) {
 }
 
 // A followed link: sized by its target when that is a regular file.
-Kind FollowedLink(int fd, const char* name) {
+Found FollowedLink(int fd, const char* name) {
     struct stat target {};
     if (fstatat(fd, name, &target, 0) != 0) {
         const int error = errno;
@@ -84,91 +140,80 @@ Kind FollowedLink(int fd, const char* name) {
     if (!S_ISREG(target.st_mode)) {
         return LeftOut(LeftOutReason::SpecialFile);
     }
-    return {Kind::File, static_cast<int64_t>(target.st_size)};
+    return {Found::File, static_cast<int64_t>(target.st_size)};
 }
 
-// d_type spares a stat for directories, and a stat relative to the open directory spares
-// resolving the whole path again.
-Kind Classify(int fd, const dirent& e, const ScanOptions& options) {
+// The entry's type spares a stat for directories, and a stat relative to the open directory
+// spares resolving the whole path again.
+Found Classify(int fd, const char* name, unsigned char type, const ScanOptions& options) {
     const bool followLinks = options.followLinks;
-    unsigned char type = e.d_type;
     struct stat own {};
     const bool needsOwn = type == DT_UNKNOWN || type == DT_REG || (type == DT_LNK && !followLinks);
     if (needsOwn) {
-        if (fstatat(fd, e.d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
             return LeftOut(LeftOutReason::Unreadable, errno);
         }
         type = TypeOf(own.st_mode);
     }
     switch (type) {
         case DT_DIR:
-            return e.d_name[0] == '.' && !options.hiddenDirectories
+            return name[0] == '.' && !options.hiddenDirectories
                        ? LeftOut(LeftOutReason::HiddenDirectory)
-                       : Kind{Kind::Directory};
+                       : Found{Found::Directory};
         case DT_REG:
             if (options.readableFiles) {
-                return Readable(fd, e.d_name, {Kind::File, static_cast<int64_t>(own.st_size)});
+                return Readable(fd, name, {Found::File, static_cast<int64_t>(own.st_size)});
             }
-            return {Kind::File, static_cast<int64_t>(own.st_size)};
+            return {Found::File, static_cast<int64_t>(own.st_size)};
         case DT_LNK:
             if (followLinks) {
-                const Kind target = FollowedLink(fd, e.d_name);
-                return options.readableFiles && target.what == Kind::File
-                           ? Readable(fd, e.d_name, target)
+                const Found target = FollowedLink(fd, name);
+                return options.readableFiles && target.what == Found::File
+                           ? Readable(fd, name, target)
                            : target;
             }
-            if (!needsOwn && fstatat(fd, e.d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (!needsOwn && fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
                 return LeftOut(LeftOutReason::Unreadable, errno);
             }
-            return {Kind::File, static_cast<int64_t>(own.st_size)};
+            return {Found::File, static_cast<int64_t>(own.st_size)};
         default:
             return LeftOut(LeftOutReason::SpecialFile);
     }
 }
 
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 class LevelScan {
 public:
-    LevelScan(const QStringList& takenNames, const ScanOptions& options,
+    LevelScan(TreeSink& sink, const QStringList& takenNames, const ScanOptions& options,
               const CatalogueScanner::Progress& progress)
-        : options_(options), progress_(progress) {
-        for (const QString& n : takenNames) {
-            keys_.insert(Key(n));
-        }
-    }
+        : sink_(sink), takenNames_(takenNames), options_(options), progress_(progress) {}
 
-    ScanOutcome Run(const QString& start) {
+    // False when cancelled.
+    bool Run(const QString& start) {
         const QByteArray raw = QFile::encodeName(start);
-        startRaw_ = raw;
+        startRaw_ = raw.toStdString();
         startReal_ = SystemFiles::RealPath(raw).value_or(raw) + '/';
-        if (!Enter(start, Key(start), raw, QString(), -1)) {
-            return std::move(outcome_);
+        if (Enter(start)) {
+            Levels();
         }
-        size_t levelStart = 0;
-        bool found = true;
-        while (found && !outcome_.cancelled) {
-            const size_t last = dirs_.size() - 1;
-            for (size_t i = levelStart; i <= last; ++i) {
-                AddFiles(i);
-            }
-            found = false;
-            for (size_t i = levelStart; i <= last && !outcome_.cancelled; ++i) {
-                found = AddSubdirs(i) || found;
-            }
-            levelStart = last + 1;
+        if (cancelled_) {
+            return false;
         }
-        MarkComplete();
-        return std::move(outcome_);
+        sink_.End(excluded_);
+        return true;
     }
 
 private:
     struct Dir {
-        QString name;
-        QString key;  // the key of the name, the start of every key below it
-        QByteArray raw;
-        Listing listing;  // read when the directory was found, so that one that cannot be read
-                          // never becomes a group
-        int parent;       // index in dirs_, -1 for the start directory
-        size_t entry;     // index of its group in the outcome's entries
+        std::string raw;   // its path in the file system's bytes, with a trailing "/"
+        size_t nameStart;  // where its own name begins in raw
+        Listing listing;   // read when the directory was found, so that one that cannot be read
+                           // never becomes a group
+        int parent;        // index in dirs_, -1 for the start directory
+        int folder;        // the sink's number
         bool complete = true;
     };
 
@@ -176,198 +221,267 @@ private:
         return options_.exactNames ? name : clsEntities::FoldKey(name);
     }
 
-    // Lists a directory and, when it can be read, adds its group. What is left out on the way
-    // makes the directory, or the one it was found in, incomplete.
-    bool Enter(const QString& name, const QString& key, const QByteArray& raw,
-               const QString& parent, int parentIndex) {
-        if (Collides(name, key, raw)) {
+    // The start directory, whose name is its whole path.
+    bool Enter(const QString& start) {
+        const std::string_view name(startRaw_.data(), startRaw_.size() - 1);
+        const QString key = Key(start);
+        for (const QString& taken : takenNames_) {
+            const QString takenKey = Key(taken);
+            if (takenKey == key) {
+                sink_.LeaveOut(TreeSink::kNoFolder, name, Kind::Folder, LeftOutReason::CaseTwin, 0);
+                return false;
+            }
+            if (takenKey.size() > key.size() && takenKey.startsWith(key)) {
+                takenBelow_.insert(takenKey);
+            }
+        }
+        Descriptor dir(open(startRaw_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.Get() < 0) {
+            sink_.LeaveOut(TreeSink::kNoFolder, name, Kind::Folder, LeftOutReason::Unreadable,
+                           errno);
             return false;
         }
-        std::unique_ptr<DIR, SystemFiles::DirCloser> dir(opendir(raw.constData()));
-        if (!dir) {
-            LeaveOut(name, raw, LeftOutReason::Unreadable, errno);
-            return false;
-        }
-        Listing listing = List(dir.get(), raw);
-        Add({name, true, 0, parent, true}, key);
-        dirs_.push_back({name, key, raw, {}, parentIndex, outcome_.entries.size() - 1});
-        const int self = static_cast<int>(dirs_.size()) - 1;
-        if (listing.excluded > 0) {
-            outcome_.excluded += listing.excluded;
-            dirs_.back().complete = false;
-        }
-        for (const Listing::Skipped& s : listing.skipped) {
-            const QByteArray bytes = QByteArray::fromStdString(s.name) + (s.isDirectory ? "/" : "");
-            LeaveOut(name + QFile::decodeName(bytes), raw + bytes, s.reason, s.error, self);
-        }
-        if (listing.readError != 0) {
-            LeaveOut(name, raw, LeftOutReason::ListingIncomplete, listing.readError, self);
-        }
-        for (const auto& [link, target] : listing.outside) {
-            outcome_.linksOutside.push_back(
-                {name + QFile::decodeName(QByteArray::fromStdString(link)),
-                 QFile::decodeName(target)});
-        }
-        dirs_.back().listing = std::move(listing);
+        Listing listing = List(dir.Get(), startRaw_);
+        const int folder = sink_.Add(TreeSink::kNoFolder, name, Kind::Folder, 0);
+        dirs_.push_back({startRaw_, 0, std::move(listing), -1, folder});
+        start_ = std::move(dir);
+        Report(0);
         return true;
     }
 
-    Listing List(DIR* dir, const QByteArray& raw) {
+    // A sub-directory of dirs_[index], which `holder` (when it could be opened, else with the
+    // errno value `error`) holds open.
+    bool Enter(size_t index, int holder, int error, std::string_view name) {
+        Descriptor dir(holder >= 0 ? openat(holder, name.data(),
+                                            O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW)
+                                   : -1);
+        if (dir.Get() < 0) {
+            LeaveOutIn(index, name, Kind::Folder, LeftOutReason::Unreadable,
+                       holder >= 0 ? errno : error);
+            return false;
+        }
+        std::string raw = dirs_[index].raw;
+        raw.append(name);
+        raw.push_back('/');
+        Listing listing = List(dir.Get(), raw);
+        const int folder = sink_.Add(dirs_[index].folder, name, Kind::Folder, 0);
+        const size_t nameStart = dirs_[index].raw.size();
+        dirs_.push_back(
+            {std::move(raw), nameStart, std::move(listing), static_cast<int>(index), folder});
+        Report(dirs_.size() - 1);
+        return true;
+    }
+
+    void Levels() {
+        size_t levelStart = 0;
+        bool found = true;
+        while (found && !cancelled_) {
+            const size_t last = dirs_.size() - 1;
+            for (size_t i = levelStart; i <= last; ++i) {
+                AddFiles(i);
+            }
+            found = false;
+            for (size_t i = levelStart; i <= last && !cancelled_; ++i) {
+                found = AddSubdirs(i) || found;
+            }
+            levelStart = last + 1;
+        }
+        MarkComplete();
+    }
+
+    // What the listing of a directory just entered left out, makes it incomplete.
+    void Report(size_t index) {
+        Dir& d = dirs_[index];
+        Listing& listing = d.listing;
+        if (listing.excluded > 0) {
+            excluded_ += listing.excluded;
+            d.complete = false;
+        }
+        for (const Listing::Skipped& s : listing.skipped) {
+            LeaveOutIn(index, listing[s.name], s.isDirectory ? Kind::Folder : Kind::File, s.reason,
+                       s.error);
+        }
+        if (listing.readError != 0) {
+            const int parent =
+                d.parent < 0 ? TreeSink::kNoFolder : dirs_[static_cast<size_t>(d.parent)].folder;
+            const std::string_view own(d.raw.data() + d.nameStart, d.raw.size() - 1 - d.nameStart);
+            sink_.LeaveOut(parent, own, Kind::Folder, LeftOutReason::ListingIncomplete,
+                           listing.readError);
+            d.complete = false;
+        }
+        for (const auto& [link, target] : listing.outside) {
+            sink_.LinkOutside(d.folder, listing[link],
+                              std::string_view(target.constData(), target.size()));
+        }
+        listing.skipped = {};
+        listing.outside = {};
+    }
+
+    Listing List(int fd, const std::string& raw) {
         Listing listing;
-        const int fd = dirfd(dir);
+        reader_.Start(fd);
         while (Tick()) {
-            errno = 0;
-            const dirent* e = readdir(dir);
-            if (e == nullptr) {
-                listing.readError = errno;
+            const std::optional<DirectoryReader::Entry> e = reader_.Next();
+            if (!e) {
+                listing.readError = reader_.Error();
                 break;
             }
-            const std::string name = e->d_name;
-            if (name == "." || name == "..") {
+            if (IsDotOrDotDot(e->name)) {
                 continue;
             }
-            const Kind kind = Classify(fd, *e, options_);
-            if (IsExcluded(raw, name, kind)) {
+            const Found found = Classify(fd, e->name, e->type, options_);
+            const std::string_view name(e->name);
+            if (IsExcluded(raw, name, found)) {
                 ++listing.excluded;
                 continue;
             }
-            switch (kind.what) {
-                case Kind::File:
-                    listing.files.push_back({name, kind.size});
+            switch (found.what) {
+                case Found::File:
+                    listing.files.push_back({listing.Keep(name), found.size});
                     ++found_;
-                    if (options_.followLinks && e->d_type != DT_REG) {
-                        NoteOutside(raw, name, listing);
+                    if (options_.followLinks && e->type != DT_REG) {
+                        NoteOutside(fd, raw, listing.files.back().name, listing);
                     }
                     break;
-                case Kind::Directory:
-                    listing.subdirs.push_back(name);
+                case Found::Directory:
+                    listing.subdirs.push_back(listing.Keep(name));
                     ++found_;
                     break;
-                case Kind::Skipped:
-                    listing.skipped.push_back({name, kind.reason, kind.error,
-                                               kind.reason == LeftOutReason::HiddenDirectory});
+                case Found::Skipped:
+                    listing.skipped.push_back({listing.Keep(name), found.reason, found.error,
+                                               found.reason == LeftOutReason::HiddenDirectory});
                     break;
             }
         }
-        std::sort(listing.files.begin(), listing.files.end(),
-                  [](const Listing::File& a, const Listing::File& b) { return a.name < b.name; });
-        std::sort(listing.subdirs.begin(), listing.subdirs.end());
-        std::sort(
-            listing.skipped.begin(), listing.skipped.end(),
-            [](const Listing::Skipped& a, const Listing::Skipped& b) { return a.name < b.name; });
+        listing.Sort();
         return listing;
     }
 
-    bool IsExcluded(const QByteArray& dirRaw, const std::string& name, const Kind& kind) const {
-        if (!options_.excluded) {
+    bool IsExcluded(const std::string& dirRaw, std::string_view name, const Found& found) const {
+        if (options_.excludes == nullptr || options_.excludes->IsEmpty()) {
             return false;
         }
         const bool directory =
-            kind.what == Kind::Directory ||
-            (kind.what == Kind::Skipped && (kind.reason == LeftOutReason::HiddenDirectory ||
-                                            kind.reason == LeftOutReason::DirectoryLink));
-        return options_.excluded(
-            QFile::decodeName(dirRaw.mid(startRaw_.size()) + QByteArray::fromStdString(name)),
-            directory);
+            found.what == Found::Directory ||
+            (found.what == Found::Skipped && (found.reason == LeftOutReason::HiddenDirectory ||
+                                              found.reason == LeftOutReason::DirectoryLink));
+        const std::string_view below = std::string_view(dirRaw).substr(startRaw_.size());
+        return options_.excludes->Matches(
+            QFile::decodeName(FileNames::Bytes(below) + FileNames::Bytes(name)), directory);
     }
 
     // A followed link whose target lies outside the start directory: a copy made through the
     // link takes a file that the start directory does not hold.
-    void NoteOutside(const QByteArray& dirRaw, const std::string& name, Listing& listing) const {
-        const QByteArray path = dirRaw + QByteArray::fromStdString(name);
+    void NoteOutside(int fd, const std::string& dirRaw, Listing::Name link,
+                     Listing& listing) const {
         struct stat own {};
-        if (lstat(path.constData(), &own) != 0 || !S_ISLNK(own.st_mode)) {
+        const char* name = listing.names.data() + link.offset;
+        if (fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(own.st_mode)) {
             return;
         }
-        const std::optional<QByteArray> target = SystemFiles::RealPath(path);
+        const std::optional<QByteArray> target =
+            SystemFiles::RealPath(FileNames::Bytes(dirRaw) + FileNames::Bytes(listing[link]));
         if (target && !target->startsWith(startReal_)) {
-            listing.outside.emplace_back(name, *target);
+            listing.outside.emplace_back(link, *target);
         }
     }
 
     void AddFiles(size_t index) {
-        const Dir& d = dirs_[index];
+        Dir& d = dirs_[index];
+        QSet<QString> siblings;
         for (const Listing::File& f : d.listing.files) {
-            const QString name = Decoded(index, f.name);
-            if (name.isNull()) {
+            const std::string_view name = d.listing[f.name];
+            if (!FileNames::IsUtf8(name)) {
+                LeaveOutIn(index, name, Kind::File, LeftOutReason::NameNotUtf8);
                 continue;
             }
-            const QString key = KeyBelow(d, name);
-            if (!Collides(name, key, d.raw + QByteArray::fromStdString(f.name), int(index))) {
-                Add({name, false, f.size, d.name, true}, key);
+            const QString key = SiblingKey(name);
+            if (Collides(d, name, Kind::File, key, siblings)) {
+                LeaveOutIn(index, name, Kind::File, LeftOutReason::CaseTwin);
+                continue;
             }
+            sink_.Add(d.folder, name, Kind::File, f.size);
+            Take(key, siblings);
         }
+        d.listing.files = {};
     }
 
+    // The directory is opened again for its sub-directories: holding every directory open from
+    // its listing until its level is reached would take as many descriptors as a level has
+    // directories.
     bool AddSubdirs(size_t index) {
-        // Entering a sub-directory appends to dirs_, which may move the one at hand.
-        const QString dirName = dirs_[index].name;
-        const QString dirKey = dirs_[index].key;
-        const QByteArray dirRaw = dirs_[index].raw;
-        const std::vector<std::string> subdirs = std::move(dirs_[index].listing.subdirs);
-        dirs_[index].listing = {};
+        const Listing listing = std::exchange(dirs_[index].listing, {});
+        if (listing.subdirs.empty()) {
+            return false;
+        }
+        Descriptor reopened;
+        int holder = start_.Get();
+        int error = 0;
+        if (index > 0) {
+            const std::string& raw = dirs_[index].raw;
+            const std::string below =
+                raw.substr(startRaw_.size(), raw.size() - 1 - startRaw_.size());
+            reopened = Descriptor(openat(start_.Get(), below.c_str(),
+                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+            holder = reopened.Get();
+            error = holder < 0 ? errno : 0;
+        }
+        QSet<QString> siblings;
         bool any = false;
-        for (const std::string& s : subdirs) {
-            QString sub = Decoded(index, s, "/");
-            if (sub.isNull()) {
+        for (const Listing::Name& s : listing.subdirs) {
+            const std::string_view name = listing[s];
+            if (!FileNames::IsUtf8(name)) {
+                LeaveOutIn(index, name, Kind::Folder, LeftOutReason::NameNotUtf8);
                 continue;
             }
-            sub += u'/';
-            const QString key = dirKey + Key(sub.mid(dirName.size()));
-            const QByteArray raw = dirRaw + QByteArray::fromStdString(s) + '/';
-            const size_t before = outcome_.leftOut.size();
-            if (Enter(sub, key, raw, dirName, static_cast<int>(index))) {
+            const QString key = SiblingKey(name);
+            if (Collides(dirs_[index], name, Kind::Folder, key, siblings)) {
+                LeaveOutIn(index, name, Kind::Folder, LeftOutReason::CaseTwin);
+                continue;
+            }
+            if (Enter(index, holder, error, name)) {
+                Take(key, siblings);
                 any = true;
-            } else if (outcome_.leftOut.size() > before) {
-                dirs_[index].complete = false;
             }
         }
         return any;
     }
 
-    // The entry's full name, or a null text (and the entry left out) when its bytes are no
-    // valid UTF-8: such a name would not lead back to the file.
-    QString Decoded(size_t dirIndex, const std::string& raw, const char* suffix = "") {
-        const Dir& d = dirs_[dirIndex];
-        const QByteArray bytes = QByteArray::fromStdString(raw);
-        const QString name = QFile::decodeName(bytes);
-        if (QFile::encodeName(name) != bytes) {
-            LeaveOut(d.name + name + QString::fromLatin1(suffix), d.raw + bytes + suffix,
-                     LeftOutReason::NameNotUtf8, 0, static_cast<int>(dirIndex));
-            return {};
-        }
-        return d.name + name;
+    // Names that differ only in letter case are keys of the tree in the same folder, since a
+    // key is the folder's key followed by the name's: the names of one folder need comparing
+    // with one another alone, and with the taken names that lie below the start directory.
+    QString SiblingKey(std::string_view name) const {
+        return options_.exactNames
+                   ? QString()
+                   : Key(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     }
 
-    // The key of an entry of d: only the entry's own part needs making into a key, since
-    // letter case is folded character by character.
-    QString KeyBelow(const Dir& d, const QString& name) const {
-        return d.key + Key(name.mid(d.name.size()));
-    }
-
-    // A name that is a key of the tree already is left out.
-    bool Collides(const QString& name, const QString& key, const QByteArray& raw,
-                  int dirIndex = -1) {
-        if (keys_.contains(key)) {
-            LeaveOut(name, raw, LeftOutReason::CaseTwin, 0, dirIndex);
+    bool Collides(const Dir& d, std::string_view name, Kind kind, const QString& key,
+                  const QSet<QString>& siblings) const {
+        if (!options_.exactNames && siblings.contains(key)) {
             return true;
         }
-        return false;
-    }
-
-    void Add(ScanEntry entry, const QString& key) {
-        keys_.insert(key);
-        outcome_.entries.push_back(std::move(entry));
-    }
-
-    // dirIndex: the directory that holds the entry, which is then incomplete.
-    void LeaveOut(const QString& name, const QByteArray& raw, LeftOutReason reason, int error,
-                  int dirIndex = -1) {
-        outcome_.leftOut.push_back(
-            {name, raw, reason, error != 0 ? SystemFiles::Reason(error) : QString()});
-        if (dirIndex >= 0) {
-            dirs_[static_cast<size_t>(dirIndex)].complete = false;
+        if (takenBelow_.isEmpty()) {
+            return false;
         }
+        QByteArray path = FileNames::Bytes(d.raw) + FileNames::Bytes(name);
+        if (kind == Kind::Folder) {
+            path += '/';
+        }
+        return takenBelow_.contains(Key(QFile::decodeName(path)));
+    }
+
+    void Take(const QString& key, QSet<QString>& siblings) const {
+        if (!options_.exactNames) {
+            siblings.insert(key);
+        }
+    }
+
+    // An entry of dirs_[index] left out; the directory is then incomplete.
+    void LeaveOutIn(size_t index, std::string_view name, Kind kind, LeftOutReason reason,
+                    int error = 0) {
+        sink_.LeaveOut(dirs_[index].folder, name, kind, reason, error);
+        dirs_[index].complete = false;
     }
 
     // A directory is complete when it and every directory below it are; directories come after
@@ -375,37 +489,56 @@ private:
     void MarkComplete() {
         for (size_t i = dirs_.size(); i-- > 0;) {
             const Dir& d = dirs_[i];
-            if (!d.complete && d.parent >= 0) {
+            if (d.complete) {
+                continue;
+            }
+            if (d.parent >= 0) {
                 dirs_[static_cast<size_t>(d.parent)].complete = false;
             }
-            outcome_.entries[d.entry].complete = d.complete;
+            sink_.Incomplete(d.folder);
         }
     }
 
     // Counts a directory entry read; false once the scan is cancelled.
     bool Tick() {
-        if (outcome_.cancelled) {
+        if (cancelled_) {
             return false;
         }
         if (++ticks_ % CatalogueScanner::kEntriesPerProgress == 0 && progress_ &&
             !progress_(found_)) {
-            outcome_.cancelled = true;
+            cancelled_ = true;
         }
-        return !outcome_.cancelled;
+        return !cancelled_;
     }
 
-    const ScanOptions options_;
+    TreeSink& sink_;
+    const QStringList& takenNames_;
+    const ScanOptions& options_;
     const CatalogueScanner::Progress& progress_;
-    QByteArray startRaw_;   // the start directory as given, with a trailing "/"
-    QByteArray startReal_;  // the canonical start directory with a trailing "/"
-    QSet<QString> keys_;
+    std::string startRaw_;      // the start directory as given, with a trailing "/"
+    QByteArray startReal_;      // the canonical start directory with a trailing "/"
+    Descriptor start_;          // the start directory, open for the whole scan
+    QSet<QString> takenBelow_;  // keys of taken names that lie below the start directory
+    DirectoryReader reader_;
     std::vector<Dir> dirs_;
-    ScanOutcome outcome_;
     uint64_t ticks_ = 0;
     int found_ = 1;  // the start directory
+    int excluded_ = 0;
+    bool cancelled_ = false;
 };
 
 }  // namespace
+
+CatalogueScanner::CatalogueScanner(const QString& startDir, const QStringList& takenNames,
+                                   const ScanOptions& options, Progress progress)
+    : startDir_(Normalized(startDir)),
+      takenNames_(takenNames),
+      options_(options),
+      progress_(std::move(progress)) {}
+
+bool CatalogueScanner::Read(TreeSink& sink) {
+    return LevelScan(sink, takenNames_, options_, progress_).Run(startDir_);
+}
 
 QString CatalogueScanner::Normalized(const QString& startDir) {
     return startDir.endsWith(u'/') ? startDir : startDir + u'/';
@@ -419,49 +552,13 @@ bool CatalogueScanner::IsDirectory(const QString& startDir) {
 
 ScanOutcome CatalogueScanner::Scan(const QString& startDir, const QStringList& takenNames,
                                    const ScanOptions& options, const Progress& progress) {
-    ScanOutcome outcome = LevelScan(takenNames, options, progress).Run(Normalized(startDir));
-    if (outcome.cancelled) {
+    ScanCollector rows;
+    ScanOutcome& outcome = rows.Outcome();
+    if (!CatalogueScanner(startDir, takenNames, options, progress).Read(rows)) {
+        outcome.cancelled = true;
         outcome.entries.clear();
     }
-    return outcome;
-}
-
-bool ScanOutcome::IsFault(LeftOutReason reason) {
-    switch (reason) {
-        case LeftOutReason::Unreadable:
-        case LeftOutReason::ListingIncomplete:
-        case LeftOutReason::NameNotUtf8:
-        case LeftOutReason::CaseTwin:
-        case LeftOutReason::TooLarge:
-            return true;
-        case LeftOutReason::TrailingBackslash:
-        case LeftOutReason::HiddenDirectory:
-        case LeftOutReason::SpecialFile:
-        case LeftOutReason::DirectoryLink:
-        case LeftOutReason::BrokenLink:
-            return false;
-    }
-    return true;
-}
-
-int ScanOutcome::Faults() const {
-    return static_cast<int>(std::count_if(leftOut.begin(), leftOut.end(),
-                                          [](const LeftOutEntry& e) { return IsFault(e.reason); }));
-}
-
-TarvexError ScanOutcome::LeftOutMessage() const {
-    QStringList names;
-    for (const LeftOutEntry& e : leftOut) {
-        if (IsFault(e.reason) && names.size() < CatalogueScanner::kLeftOutExamples) {
-            names << u'"' + e.name + u'"';
-        }
-    }
-    const int faults = Faults();
-    if (faults > names.size()) {
-        names << QStringLiteral("...");
-    }
-    return TarvexError(str::ScanLeftOut,
-                       {NumberText::Format(faults), names.join(QStringLiteral(", "))});
+    return std::move(outcome);
 }
 
 }  // namespace tarvex

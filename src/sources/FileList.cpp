@@ -1,30 +1,33 @@
 #include "sources/FileList.h"
 
-#include "base/SystemFiles.h"
-
 #include <QFile>
-#include <QHash>
-#include <QSet>
 #include <QStringList>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
+#include "base/SystemFiles.h"
 #include "base/TarvexError.h"
+#include "sources/FileNames.h"
+#include "sources/ListedPaths.h"
+#include "sources/ScanCollector.h"
 
 namespace tarvex {
 
 namespace {
 
+using Kind = TreeSink::Kind;
+
 struct Record {
     int line = 0;
-    QString path;  // a folder's ends with "/"
+    std::string_view path;  // a folder's ends with "/"
     int64_t size = 0;
     bool isFolder = false;
 };
@@ -37,8 +40,8 @@ QString Number(int n) {
 constexpr int64_t kLargestSize = (int64_t{1} << 53) - 1;
 
 // Digits only, as find prints them; tooLarge when they are digits but beyond kLargestSize.
-std::optional<int64_t> WholeNumber(const QByteArray& text, bool& tooLarge) {
-    if (text.isEmpty()) {
+std::optional<int64_t> WholeNumber(std::string_view text, bool& tooLarge) {
+    if (text.empty()) {
         return std::nullopt;
     }
     int64_t value = 0;
@@ -56,225 +59,260 @@ std::optional<int64_t> WholeNumber(const QByteArray& text, bool& tooLarge) {
 }
 
 // Only a leading "./" (from find .) may hold a part that is no name.
-bool HasBadPart(const QString& path) {
-    QStringList parts = path.split(u'/');
-    if (parts.size() > 1 && parts.back().isEmpty()) {
-        parts.removeLast();  // a folder's trailing "/"
+bool HasBadPart(std::string_view path) {
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        parts.push_back(
+            path.substr(start, slash == std::string_view::npos ? slash : slash - start));
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        start = slash + 1;
     }
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& p = parts.at(i);
+    if (parts.size() > 1 && parts.back().empty()) {
+        parts.pop_back();  // a folder's trailing "/"
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string_view p = parts[i];
         const bool leading = i == 0 && parts.size() > 1;
-        if ((p.isEmpty() && !leading) || (p == QStringLiteral(".") && !leading) ||
-            p == QStringLiteral("..")) {
+        if ((p.empty() && !leading) || (p == "." && !leading) || p == "..") {
             return true;
         }
     }
     return false;
 }
 
-Record ReadRecord(const QByteArray& bytes, int line, const QString& shown) {
-    const qsizetype tab = bytes.indexOf('\t');
-    if (tab < 0) {
+Record ReadRecord(std::string_view bytes, int line, const QString& shown) {
+    const size_t tab = bytes.find('\t');
+    if (tab == std::string_view::npos) {
         throw TarvexError(str::BatchListNoTab, {shown, Number(line)});
     }
-    const QByteArray sizeText = bytes.left(tab);
+    const std::string_view sizeText = bytes.substr(0, tab);
     bool tooLarge = false;
     const std::optional<int64_t> size = WholeNumber(sizeText, tooLarge);
     if (tooLarge) {
         throw TarvexError(str::BatchListSizeTooLarge,
-                          {shown, Number(line), QString::fromUtf8(sizeText)});
+                          {shown, Number(line), QString::fromUtf8(FileNames::Bytes(sizeText))});
     }
     if (!size) {
         throw TarvexError(str::BatchListBadSize,
-                          {shown, Number(line), QString::fromUtf8(sizeText)});
+                          {shown, Number(line), QString::fromUtf8(FileNames::Bytes(sizeText))});
     }
-    const QByteArray raw = bytes.mid(tab + 1);
-    if (raw.isEmpty()) {
+    const std::string_view path = bytes.substr(tab + 1);
+    if (path.empty()) {
         throw TarvexError(str::BatchListEmptyPath, {shown, Number(line)});
     }
-    const QString path = QFile::decodeName(raw);
-    if (raw.contains('\0') || QFile::encodeName(path) != raw) {
+    if (path.find('\0') != std::string_view::npos || !FileNames::IsUtf8(path)) {
         throw TarvexError(str::BatchListNotUtf8, {shown, Number(line)});
     }
     if (HasBadPart(path)) {
-        throw TarvexError(str::BatchListBadPart, {shown, Number(line), path});
+        throw TarvexError(str::BatchListBadPart, {shown, Number(line), FileNames::Text(path)});
     }
-    return {line, path, *size, path.endsWith(u'/')};
+    return {line, path, *size, path.back() == '/'};
 }
 
-QString FolderOf(const Record& r) {
-    return r.isFolder ? r.path : r.path.left(r.path.lastIndexOf(u'/') + 1);
-}
-
-// The longest folder that both paths lie in, at a boundary of their parts.
-QString CommonFolder(const QString& a, const QString& b) {
-    qsizetype end = 0;
-    for (qsizetype i = 0; i < a.size() && i < b.size() && a.at(i) == b.at(i); ++i) {
-        if (a.at(i) == u'/') {
-            end = i + 1;
-        }
-    }
-    return a.left(end);
-}
-
-std::vector<Record> ReadRecords(const QByteArray& bytes, bool nullSeparated, const QString& shown) {
-    QList<QByteArray> parts = bytes.split(nullSeparated ? '\0' : '\n');
-    if (!parts.isEmpty() && parts.back().isEmpty()) {
-        parts.removeLast();
-    }
-    std::vector<Record> records;
-    QHash<QString, int> lines;    // path -> its line
-    QHash<QString, int> folders;  // every folder a path lies in -> the first such line
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        Record r = ReadRecord(parts.at(i), static_cast<int>(i) + 1, shown);
-        const QString key = r.isFolder ? r.path.chopped(1) : r.path;
-        if (const auto it = lines.constFind(key); it != lines.constEnd()) {
-            throw TarvexError(str::BatchListRepeated, {shown, Number(r.line), r.path, Number(*it)});
-        }
-        if (const auto it = folders.constFind(r.path + u'/');
-            !r.isFolder && it != folders.constEnd()) {
-            throw TarvexError(str::BatchListRepeated, {shown, Number(r.line), r.path, Number(*it)});
-        }
-        for (qsizetype slash = key.indexOf(u'/', 1); slash >= 0;
-             slash = key.indexOf(u'/', slash + 1)) {
-            const QString above = key.left(slash);
-            if (const auto it = lines.constFind(above);
-                it != lines.constEnd() && !records[static_cast<size_t>(*it - 1)].isFolder) {
-                throw TarvexError(str::BatchListBelowFile,
-                                  {shown, Number(r.line), r.path, above, Number(*it)});
+// Puts a record's path into the tree of names, checked against the records before it: no path
+// twice (a file and a folder of one name neither), none below a file.
+void Place(ListedPaths& paths, const Record& r, const QString& shown) {
+    const std::string_view key = r.isFolder ? r.path.substr(0, r.path.size() - 1) : r.path;
+    int32_t node = ListedPaths::kNone;
+    for (size_t start = 0;;) {
+        const size_t slash = key.find('/', start);
+        const bool last = slash == std::string_view::npos;
+        node = paths.FindOrAdd(node, key.substr(start, last ? slash : slash - start));
+        ListedPaths::Node& n = paths[node];
+        if (last) {
+            const int before = n.line > 0 ? n.line : r.isFolder ? 0 : n.through;
+            if (before > 0) {
+                throw TarvexError(str::BatchListRepeated,
+                                  {shown, Number(r.line), FileNames::Text(r.path), Number(before)});
             }
-            folders.insert(above + u'/', folders.value(above + u'/', r.line));
+            n.line = r.line;
+            n.size = r.size;
+            n.folder = r.isFolder;
+            return;
         }
-        lines.insert(key, r.line);
-        records.push_back(std::move(r));
+        // A path that runs through a node the list names a file. The node before a leading "/"
+        // is never listed, so it needs no exception.
+        if (n.line > 0 && !n.folder) {
+            throw TarvexError(str::BatchListBelowFile,
+                              {shown, Number(r.line), FileNames::Text(r.path),
+                               FileNames::Text(key.substr(0, slash)), Number(n.line)});
+        }
+        if (n.through == 0) {
+            n.through = r.line;
+        }
+        n.folder = true;
+        start = slash + 1;
     }
-    return records;
 }
 
-QString TopFolder(const std::vector<Record>& records, const QString& shown) {
-    QString top;
-    for (const Record& r : records) {
-        const QString folder = FolderOf(r);
-        if (folder.isEmpty()) {
-            throw TarvexError(str::BatchListNoFolder, {shown, Number(r.line), r.path});
-        }
-        const QString common = r.line == 1 ? folder : CommonFolder(top, folder);
-        if (common.isEmpty()) {
-            const QString first = top.left(top.indexOf(u'/', 1) + 1);
-            throw TarvexError(str::BatchListOutsideTop, {shown, Number(r.line), r.path, first});
-        }
-        top = common;
-    }
-    return top;
-}
-
-// The folders of the tree with what they hold, in byte order of the names.
-struct Folder {
-    QString name;
-    std::map<QByteArray, int64_t> files;
-    std::map<QByteArray, size_t> subfolders;
-    bool complete = true;
-};
-
-class FolderTree {
+// The longest folder that every path lies in, taken record by record; the first record that
+// lies in none with the others is kept, to be told once every record has been read.
+class TopFolder {
 public:
-    FolderTree(const QString& top, const ExcludePatterns& excludes)
-        : top_(top), excludes_(excludes) {
-        folders_.push_back({top, {}, {}, true});
+    void Take(const Record& r, const QString& shown) {
+        if (fault_) {
+            return;
+        }
+        const std::string_view folder =
+            r.isFolder ? r.path : r.path.substr(0, r.path.rfind('/') + 1);
+        if (folder.empty()) {
+            fault_ = TarvexError(str::BatchListNoFolder,
+                                 {shown, Number(r.line), FileNames::Text(r.path)});
+            return;
+        }
+        if (r.line == 1) {
+            top_ = folder;
+            return;
+        }
+        const std::string_view common = Common(top_, folder);
+        if (common.empty()) {
+            const std::string_view first = top_.substr(0, top_.find('/', 1) + 1);
+            fault_ = TarvexError(
+                str::BatchListOutsideTop,
+                {shown, Number(r.line), FileNames::Text(r.path), FileNames::Text(first)});
+            return;
+        }
+        top_ = common;
     }
 
-    void Add(const Record& r) {
-        const QString below = r.path.mid(top_.size());
-        QStringList parts = below.split(u'/', Qt::SkipEmptyParts);
-        size_t folder = 0;
-        QString relative;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            const bool last = i + 1 == parts.size();
-            relative += (relative.isEmpty() ? QString() : QStringLiteral("/")) + parts.at(i);
-            const bool isFolder = !last || r.isFolder;
-            if (Excluded(relative, isFolder, folder)) {
-                return;
-            }
-            if (isFolder) {
-                folder = Subfolder(folder, parts.at(i));
-            } else {
-                folders_[folder].files[QFile::encodeName(parts.at(i))] = r.size;
-            }
+    // Throws the fault met, if any.
+    std::string_view Folder() const {
+        if (fault_) {
+            throw *fault_;
         }
-    }
-
-    ScanOutcome Outcome() {
-        ScanOutcome outcome;
-        outcome.excluded = excludedCount_;
-        Emit(outcome, 0, QString());
-        std::vector<size_t> order{0};
-        size_t levelStart = 0;
-        bool found = true;
-        while (found) {
-            const size_t last = order.size() - 1;
-            for (size_t i = levelStart; i <= last; ++i) {
-                const Folder& f = folders_[order[i]];
-                for (const auto& [name, size] : f.files) {
-                    outcome.entries.push_back(
-                        {f.name + QFile::decodeName(name), false, size, f.name});
-                }
-            }
-            found = false;
-            for (size_t i = levelStart; i <= last; ++i) {
-                for (const auto& [name, index] : folders_[order[i]].subfolders) {
-                    Emit(outcome, index, folders_[order[i]].name);
-                    order.push_back(index);
-                    found = true;
-                }
-            }
-            levelStart = last + 1;
-        }
-        return outcome;
+        return top_;
     }
 
 private:
-    // An excluded entry is counted once, with whatever lies below it; the folder that holds it
-    // is no longer complete.
-    bool Excluded(const QString& relative, bool isFolder, size_t holder) {
-        const QString key = relative + (isFolder ? QStringLiteral("/") : QString());
-        if (const auto it = decided_.constFind(key); it != decided_.constEnd()) {
-            return *it;
+    // The longest folder that both paths lie in, at a boundary of their parts.
+    static std::string_view Common(std::string_view a, std::string_view b) {
+        size_t end = 0;
+        for (size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i) {
+            if (a[i] == '/') {
+                end = i + 1;
+            }
         }
-        const bool excluded = excludes_.Matches(relative, isFolder);
-        decided_.insert(key, excluded);
-        if (excluded) {
-            ++excludedCount_;
-            folders_[holder].complete = false;
-        }
-        return excluded;
+        return a.substr(0, end);
     }
 
-    size_t Subfolder(size_t folder, const QString& name) {
-        const QByteArray key = QFile::encodeName(name);
-        const auto it = folders_[folder].subfolders.find(key);
-        if (it != folders_[folder].subfolders.end()) {
-            return it->second;
+    std::string_view top_;
+    std::optional<TarvexError> fault_;
+};
+
+// Hands the tree below the top folder to the sink, level by level, the entries of a folder in
+// byte order of their names, files before folders; an excluded entry is counted once, with
+// whatever lies below it, and the folder that holds it is no longer complete.
+class LevelEmitter {
+public:
+    LevelEmitter(ListedPaths& paths, const ExcludePatterns& excludes, TreeSink& sink)
+        : paths_(paths), excludes_(excludes), sink_(sink) {}
+
+    void Run(int32_t top, std::string_view topName) {
+        paths_.SortChildren();
+        std::vector<Folder> level{
+            {top, sink_.Add(TreeSink::kNoFolder, topName, Kind::Folder, 0), QString(), false}};
+        while (!level.empty()) {
+            for (Folder& f : level) {
+                AddFiles(f);
+            }
+            std::vector<Folder> next;
+            for (const Folder& f : level) {
+                AddFolders(f, next);
+            }
+            level = std::move(next);
         }
-        const QString full = folders_[folder].name + name + u'/';
-        folders_.push_back({full, {}, {}, true});
-        folders_[folder].subfolders.emplace(key, folders_.size() - 1);
-        return folders_.size() - 1;
+        sink_.End(excluded_);
     }
 
-    void Emit(ScanOutcome& outcome, size_t index, const QString& parent) const {
-        const Folder& f = folders_[index];
-        const bool empty = f.files.empty() && f.subfolders.empty();
-        outcome.entries.push_back({f.name, true, 0, parent, empty && f.complete});
+private:
+    struct Folder {
+        int32_t node;
+        int number;          // the sink's
+        QString relative;    // below the top folder, without a leading or trailing "/"
+        bool holds = false;  // kept or excluded entries: it is complete only when empty
+    };
+
+    QString Below(const Folder& f, int32_t child) const {
+        const QString name = FileNames::Text(paths_.NameOf(child));
+        return f.relative.isEmpty() ? name : f.relative + u'/' + name;
     }
 
-    QString top_;
+    void AddFiles(Folder& f) {
+        for (const int32_t child : paths_.ChildrenOf(f.node)) {
+            ListedPaths::Node& c = paths_[child];
+            f.holds = true;
+            if (!excludes_.IsEmpty() && excludes_.Matches(Below(f, child), c.folder)) {
+                c.excluded = true;
+                ++excluded_;
+                continue;
+            }
+            if (!c.folder) {
+                sink_.Add(f.number, paths_.NameOf(child), Kind::File, c.size);
+            }
+        }
+    }
+
+    void AddFolders(const Folder& f, std::vector<Folder>& next) {
+        for (const int32_t child : paths_.ChildrenOf(f.node)) {
+            const ListedPaths::Node& c = paths_[child];
+            if (c.folder && !c.excluded) {
+                const int number = sink_.Add(f.number, paths_.NameOf(child), Kind::Folder, 0);
+                next.push_back(
+                    {child, number, excludes_.IsEmpty() ? QString() : Below(f, child), false});
+            }
+        }
+        if (f.holds) {
+            sink_.Incomplete(f.number);
+        }
+    }
+
+    ListedPaths& paths_;
     const ExcludePatterns& excludes_;
-    std::vector<Folder> folders_;
-    QHash<QString, bool> decided_;
-    int excludedCount_ = 0;
+    TreeSink& sink_;
+    int excluded_ = 0;
 };
 
 }  // namespace
+
+FileList::FileList(const QByteArray& bytes, bool nullSeparated, const QString& shownName,
+                   const ExcludePatterns& excludes)
+    : bytes_(bytes), nullSeparated_(nullSeparated), shownName_(shownName), excludes_(excludes) {}
+
+bool FileList::Read(TreeSink& sink) {
+    const std::string_view all(bytes_.constData(), static_cast<size_t>(bytes_.size()));
+    const char separator = nullSeparated_ ? '\0' : '\n';
+    ListedPaths paths;
+    TopFolder top;
+    int line = 0;
+    for (size_t start = 0; start < all.size();) {
+        const size_t end = std::min(all.find(separator, start), all.size());
+        const Record r = ReadRecord(all.substr(start, end - start), ++line, shownName_);
+        Place(paths, r, shownName_);
+        top.Take(r, shownName_);
+        start = end + 1;
+    }
+    if (line == 0) {
+        sink.End(0);
+        return true;
+    }
+    const std::string_view folder = top.Folder();
+    const std::string_view topName = folder.substr(0, folder.size() - 1);
+    int32_t node = ListedPaths::kNone;
+    for (size_t start = 0;;) {
+        const size_t slash = topName.find('/', start);
+        node = paths.Find(
+            node, topName.substr(start, slash == std::string_view::npos ? slash : slash - start));
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    LevelEmitter(paths, excludes_, sink).Run(node, topName);
+    return true;
+}
 
 std::optional<QByteArray> FileList::Load(const QString& file, const QString& shownName) {
     const bool standardInput = file == QStringLiteral("-");
@@ -313,15 +351,9 @@ std::optional<QByteArray> FileList::Load(const QString& file, const QString& sho
 
 ScanOutcome FileList::Parse(const QByteArray& bytes, bool nullSeparated, const QString& shownName,
                             const ExcludePatterns& excludes) {
-    const std::vector<Record> records = ReadRecords(bytes, nullSeparated, shownName);
-    if (records.empty()) {
-        return {};
-    }
-    FolderTree builder(TopFolder(records, shownName), excludes);
-    for (const Record& r : records) {
-        builder.Add(r);
-    }
-    return builder.Outcome();
+    ScanCollector rows;
+    FileList(bytes, nullSeparated, shownName, excludes).Read(rows);
+    return std::move(rows.Outcome());
 }
 
 }  // namespace tarvex
