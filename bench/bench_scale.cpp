@@ -6,11 +6,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "sources/CatalogueScanner.h"
+#include "sources/ExcludePatterns.h"
+#include "sources/ScanTree.h"
 #include "support/ScaleFamily.h"
 #include "support/ScaleRun.h"
 #include "support/ScaleTrees.h"
@@ -172,10 +182,114 @@ void RegisterFlat(const char* name, int n, uint64_t family, double targetSeconds
     }
 }
 
-// The scan alone beside fpart's and find's walks of the same tree, each run three times in
-// turn after one run that warms the caches; the best of each counts. The batch command gets
-// one container that holds everything, so that its distribution is trivial (the largest capacity
-// the command takes, 2^53 - 1 bytes, less a little).
+// A sink that only counts: what the walk itself costs.
+class Counting final : public tarvex::TreeSink {
+public:
+    int Add(int, std::string_view, Kind kind, int64_t) override {
+        ++entries;
+        return kind == Kind::Folder ? folders++ : kNoFolder;
+    }
+    void LeaveOut(int, std::string_view, Kind, tarvex::LeftOutReason, int) override {}
+    void LinkOutside(int, std::string_view, std::string_view) override {}
+    void Incomplete(int) override {}
+    void End(int) override {}
+
+    long long entries = 0;
+    int folders = 0;
+};
+
+// Kilobytes of a line of /proc/self/status ("VmHWM:", "VmRSS:"), 0 when it is not there.
+long StatusKilobytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(static_cast<qsizetype>(std::strlen(field)))
+                .trimmed()
+                .split(' ')
+                .front()
+                .toLong();
+        }
+    }
+    return 0;
+}
+
+// What one scan costs: its time, and the memory it adds at its peak to what the process held.
+struct ScanCost {
+    double seconds = -1.0;
+    double megabytes = -1.0;
+};
+
+// The batch command's own scan of the tree, with the command's options, into a sink that only
+// counts or into the entity tree that the run takes. The peak is set back to the resident size
+// first (clear_refs 5), so that what the scan adds is the new peak less the size before it.
+ScanCost Scan(const QString& dir, bool entityTree) {
+    const tarvex::ExcludePatterns none;
+    const tarvex::ScanOptions options{.followLinks = false,
+                                      .exactNames = true,
+                                      .hiddenDirectories = true,
+                                      .readableFiles = true,
+                                      .excludes = &none};
+    tarvex::CatalogueScanner scanner(dir, {QStringLiteral("Root")}, options);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+        clear.close();
+    }
+    const long before = StatusKilobytes("VmRSS:");
+    QElapsedTimer clock;
+    clock.start();
+    ScanCost cost;
+    if (entityTree) {
+        tarvex::ScanTree tree(QStringLiteral("Root"), tarvex::KeyRule::Exact);
+        scanner.Read(tree);
+        cost.seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        benchmark::DoNotOptimize(tree.TakeEntities().Count());
+    } else {
+        Counting counting;
+        scanner.Read(counting);
+        cost.seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        benchmark::DoNotOptimize(counting.entries);
+    }
+    cost.megabytes = static_cast<double>(StatusKilobytes("VmHWM:") - before) / 1024.0;
+    return cost;
+}
+
+// Scan in a child of its own: the memory that the scan takes would stay with this process and be
+// counted again in the peak of every child forked after it. Seconds -1 when it failed.
+ScanCost SourcesCost(const QString& dir, bool entityTree) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        const ScanCost cost = Scan(dir, entityTree);
+        const bool written = write(ends[1], &cost, sizeof cost) == sizeof cost;
+        _exit(written ? 0 : 1);
+    }
+    close(ends[1]);
+    ScanCost cost;
+    if (pid < 0 || read(ends[0], &cost, sizeof cost) != sizeof cost) {
+        cost = {};
+    }
+    close(ends[0]);
+    int status = 0;
+    if (pid > 0) {
+        waitpid(pid, &status, 0);
+    }
+    return cost;
+}
+
+// The scan beside fpart's and find's walks of the same tree, each run three times in turn after
+// one run that warms the caches; the best of each counts. The batch command gets one container
+// that holds everything, so that its distribution is trivial (the largest capacity the command
+// takes, 2^53 - 1 bytes, less a little). In the same rounds the command's scan alone runs, into a
+// sink that counts (scan_s) and into the entity tree of the run (tree_s), each with the memory
+// that it adds at its peak (scan_MB, tree_MB; the highest of the rounds).
 ScaleReport WalkSeed(uint64_t seed, double limit) {
     const QString key = Key("s08-walk150k", seed);
     const ScaleInput input = OnDisk(key, [seed] { return Walk150k(seed); });
@@ -184,10 +298,16 @@ ScaleReport WalkSeed(uint64_t seed, double limit) {
     best.withFpart = true;
     best.files = TreeCache::Files(key);
     double find = 0.0;
+    double scan = 0.0;
+    double tree = 0.0;
+    double scanMB = 0.0;
+    double treeMB = 0.0;
     for (int round = 0; round < 4; ++round) {
         const RunReport batch = ScaleRun::Batch(input, all, 2, limit, false, nullptr);
         const RunReport fpart = ScaleRun::FpartWalk(input.path, limit);
         const RunReport walk = ScaleRun::FindWalk(input.path, limit);
+        const ScanCost scanned = SourcesCost(input.path, false);
+        const ScanCost built = SourcesCost(input.path, true);
         if (batch.outcome != RunReport::Outcome::Finished) {
             best.batch = batch;
             best.fpart = fpart;
@@ -202,10 +322,24 @@ ScaleReport WalkSeed(uint64_t seed, double limit) {
         if (round == 1 || (round > 1 && walk.seconds < find)) {
             find = walk.seconds;
         }
+        if (round == 1 || (round > 1 && scanned.seconds < scan)) {
+            scan = scanned.seconds;
+        }
+        if (round == 1 || (round > 1 && built.seconds < tree)) {
+            tree = built.seconds;
+        }
+        scanMB = std::max(scanMB, scanned.megabytes);
+        treeMB = std::max(treeMB, built.megabytes);
     }
     best.extra = {{"find_s", find},
                   {"ratio_fpart", best.batch.seconds / best.fpart.seconds},
                   {"ratio_find", best.batch.seconds / find},
+                  {"scan_s", scan},
+                  {"tree_s", tree},
+                  {"scan_MB", scanMB},
+                  {"tree_MB", treeMB},
+                  {"ratio_scan_fpart", scan / best.fpart.seconds},
+                  {"ratio_tree_fpart", tree / best.fpart.seconds},
                   {"target_ratio_fpart", 1.5}};
     return best;
 }
