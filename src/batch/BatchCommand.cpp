@@ -14,6 +14,7 @@
 #include <functional>
 #include <new>
 
+#include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "batch/CapacityText.h"
@@ -21,7 +22,6 @@
 #include "batch/ExcludePatterns.h"
 #include "batch/FileList.h"
 #include "batch/ImagePaths.h"
-#include "batch/InterruptFlag.h"
 #include "batch/LinkFarm.h"
 #include "batch/ListFiles.h"
 #include "batch/MediumSizes.h"

@@ -14,9 +14,9 @@
 #include <map>
 #include <vector>
 
+#include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
-#include "batch/InterruptFlag.h"
 
 namespace tarvex {
 
