@@ -608,8 +608,20 @@ private:
         return step;
     }
 
+    // One rename alone needs no journal, when nothing written in place after it could fail and
+    // call for an undo: a run that ends before it leaves the old entry, one that ends after it
+    // the new one, and either leaves a staging folder without a journal, which the next run
+    // removes. A single file (AtomicFileWriter) so saves three waits for the disk.
+    bool NeedsJournal() const {
+        const auto renamed = std::count_if(set_.items_.begin(), set_.items_.end(), Renamed);
+        const bool inPlace = std::any_of(set_.items_.begin(), set_.items_.end(), [](const Item& i) {
+            return i.kind == Kind::InPlace || i.kind == Kind::Stream;
+        });
+        return renamed > 1 || (renamed == 1 && inPlace);
+    }
+
     bool WriteJournal() {
-        if (staging_.empty()) {
+        if (staging_.empty() || !NeedsJournal()) {
             return true;
         }
         FileSetJournal journal;

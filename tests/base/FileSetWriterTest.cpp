@@ -545,6 +545,33 @@ TEST_F(FileSetWriterTest, AWriteKilledBetweenItsRenamesIsTakenBackByTheNextOne) 
                                     "stale.txt=stale"}));
 }
 
+// One file alone is all or none by its one rename and keeps no journal: killed before it, the old
+// file stays, and the staging folder it leaves is removed by the next write (or Recover), which
+// has nothing to put back.
+TEST_F(FileSetWriterTest, OneFileKilledBeforeItsRenameLeavesTheOldOneAndNoJournal) {
+    const QStringList before = State();
+    {
+        StoppedWriter writer(1, [this] {
+            FileSetWriter set;
+            set.AddFile(Path("old.txt"), "new", kFailure);
+            return set.Write(Never).state == FileSetWriter::Outcome::State::Written;
+        });
+        ASSERT_TRUE(writer.Stopped());
+        const QStringList staging =
+            QDir(dir_.path())
+                .entryList({FileSetWriter::StagingPrefix() + u'*'},
+                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(staging.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(Path(staging.front() + "/journal")));
+        writer.Kill();
+    }
+    EXPECT_EQ(Read("old.txt"), "old");
+    const FileSetWriter::Outcome o = FileSetWriter::Recover(dir_.path(), 0, kFailure);
+    EXPECT_EQ(o.state, FileSetWriter::Outcome::State::Written);
+    EXPECT_TRUE(o.recovered.isEmpty());
+    EXPECT_EQ(State(), before);
+}
+
 // A set over two directories keeps its journal in the first; a write into the second finds the
 // journal from there and takes back the renames in both.
 TEST_F(FileSetWriterTest, ASetOverTwoDirectoriesIsTakenBackInBoth) {
