@@ -17,6 +17,7 @@
 #include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
+#include "batch/BatchHelp.h"
 #include "batch/CapacityText.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/ExcludePatterns.h"
@@ -590,7 +591,7 @@ void BatchCommand::Tell(const QString& message) const {
 
 void BatchCommand::TellUsage(const TarvexError& error) const {
     Tell(strings_.Message(error));
-    std::fputs(BatchOptions::Usage().toUtf8().constData(), err_);
+    std::fputs(BatchHelp::Usage().toUtf8().constData(), err_);
     std::fputs("Try 'tarvex-batch --help' for more.\n", err_);
     std::fflush(err_);
 }
