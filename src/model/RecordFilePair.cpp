@@ -190,8 +190,9 @@ void RecordFilePair::CreateMissing() const {
     FileSetWriter writer = PairWriter();
     bool missing = false;
     for (const QString& path : {cntnrsPath_, entsPath_}) {
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink()) {
+        // A link that leads nowhere is no missing file: AddNewFile refuses it, as loading always
+        // has.
+        if (!QFileInfo::exists(path)) {
             writer.AddNewFile(path, {}, {str::LoadOpenFailed, path});
             missing = true;
         }

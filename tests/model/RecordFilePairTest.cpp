@@ -433,6 +433,16 @@ TEST_F(RecordFilePairTest, CreateMissingMakesBothFilesOrNeither) {
     Pair().CreateMissing();
     EXPECT_EQ(Held("c.typ"), QByteArray());
     EXPECT_EQ(Held("e.typ"), "someone else's");
+
+    // A link that leads nowhere is not replaced by an empty file.
+    ASSERT_TRUE(QFile::link(PathOf("nowhere"), PathOf("d.typ")));
+    const std::optional<TarvexError> link =
+        ErrorOf([&] { RecordFilePair(PathOf("c2.typ"), PathOf("d.typ")).CreateMissing(); });
+    ASSERT_TRUE(link.has_value());
+    EXPECT_EQ(link->StringNumber(), str::LoadOpenFailed);
+    EXPECT_EQ(link->Args().value(0), PathOf("d.typ"));
+    EXPECT_TRUE(QFileInfo(PathOf("d.typ")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(PathOf("c2.typ")));
 }
 
 }  // namespace
