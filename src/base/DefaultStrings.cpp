@@ -154,6 +154,15 @@ constexpr Entry kDefaults[] = {
      "result beside the window; Ctrl+1 and Ctrl+2 choose the sort method, Ctrl+M shows it."},
     {272, "Ctrl+Z takes the last change of the lists back; Ctrl+Shift+Z or Ctrl+Y makes it again."},
     {273, "Paths below %1"},
+    {274,
+     "A save into %1 was cut short when the program ended part way; it has been taken back, "
+     "and the record files there hold what they held before it."},
+    {275,
+     "The save failed, and these files could not be put back as they were: %1. What they held "
+     "is kept in %2, and the next start of the window puts it back."},
+    {276,
+     "A save that was cut short could not be taken back in full: what the files held before is "
+     "kept in %1, and the next start of the window tries again."},
 
     {280,
      "The starting catalogue \"%1\" does not exist or is not a directory. No tree was built "

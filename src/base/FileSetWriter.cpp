@@ -189,6 +189,10 @@ void FileSetWriter::AddFile(const QString& target, QByteArray contents, Failure 
     Add(Kind::New, target, std::move(contents), std::move(failure)).keepBackup = keepBackup;
 }
 
+void FileSetWriter::AddNewFile(const QString& target, QByteArray contents, Failure failure) {
+    Add(Kind::New, target, std::move(contents), std::move(failure)).mustBeNew = true;
+}
+
 void FileSetWriter::AddStream(int fd, QByteArray contents, Failure failure) {
     Add(Kind::Stream, QString(), std::move(contents), std::move(failure)).fd = fd;
 }
@@ -222,6 +226,16 @@ QString FileSetWriter::StagingPrefix() {
 bool FileSetWriter::IsPrivate(const QString& directory) {
     struct stat st {};
     return stat(QFile::encodeName(directory).constData(), &st) == 0 && StatIsPrivate(st);
+}
+
+std::optional<QByteArray> FileSetWriter::ReplacedContents(const QString& target) {
+    const QByteArray path = QFile::encodeName(target);
+    struct stat st {};
+    if (lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    int error = 0;
+    return ReadRegular(AT_FDCWD, path.constData(), error);
 }
 
 // One attempt at writing the set; its steps each return false after recording the outcome.
@@ -415,8 +429,11 @@ private:
                 return Fail(item.failure, EINVAL);
             }
             struct stat st {};
-            if (lstat(target.constData(), &st) == 0 && !item.tree && item.kind != Kind::Removal &&
-                WrittenInto(target, st)) {
+            const bool there = lstat(target.constData(), &st) == 0;
+            if (there && item.mustBeNew) {
+                return Fail(item.failure, EEXIST);
+            }
+            if (there && !item.tree && item.kind != Kind::Removal && WrittenInto(target, st)) {
                 item.kind = Kind::InPlace;
                 continue;
             }
@@ -448,6 +465,9 @@ private:
             item.kind = Kind::New;
             return true;
         }
+        if (item.mustBeNew) {
+            return Fail(item.failure, EEXIST);  // it came since the first look
+        }
         if (item.tree) {
             if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) {
                 return Fail(item.failure, ENOTDIR);
@@ -474,7 +494,7 @@ private:
             backup.kind = Kind::New;
             backup.target = BackupName(item.target);
             backup.contents = std::move(*old);
-            backup.failure = item.failure;
+            backup.failure = {item.failure.number, backup.target};
             backup.mode = item.mode;
             if (!PlanBackup(backup)) {
                 return false;
@@ -588,8 +608,20 @@ private:
         return step;
     }
 
+    // One rename alone needs no journal, when nothing written in place after it could fail and
+    // call for an undo: a run that ends before it leaves the old entry, one that ends after it
+    // the new one, and either leaves a staging folder without a journal, which the next run
+    // removes. A single file (AtomicFileWriter) so saves three waits for the disk.
+    bool NeedsJournal() const {
+        const auto renamed = std::count_if(set_.items_.begin(), set_.items_.end(), Renamed);
+        const bool inPlace = std::any_of(set_.items_.begin(), set_.items_.end(), [](const Item& i) {
+            return i.kind == Kind::InPlace || i.kind == Kind::Stream;
+        });
+        return renamed > 1 || (renamed == 1 && inPlace);
+    }
+
     bool WriteJournal() {
-        if (staging_.empty()) {
+        if (staging_.empty() || !NeedsJournal()) {
             return true;
         }
         FileSetJournal journal;
@@ -710,7 +742,8 @@ private:
             }
             const int error = errno;
             struct stat st = {};
-            if (error == ENXIO && stat(path.constData(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+            if (error == ENXIO && set_.waitForReaders_ && stat(path.constData(), &st) == 0 &&
+                S_ISFIFO(st.st_mode)) {
                 nanosleep(&kRetry, nullptr);  // no reader yet
             } else if (error != EINTR) {
                 Fail(item.failure, error);

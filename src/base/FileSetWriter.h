@@ -14,7 +14,9 @@ namespace tarvex {
 
 // Writes a set of outputs all or none: regular files, each replaced by a rename (optionally
 // keeping the old contents as "<name>.bak"), directory trees, each put in place whole, and
-// devices, FIFOs or a stream, written into. Every directory that receives an entry is locked for
+// devices, FIFOs or a stream, written into. It is the one way the program writes files: the
+// batch command's outputs, the window's record files (F2) and, one file at a time, through
+// AtomicFileWriter, the report and the rest. Every directory that receives an entry is locked for
 // the whole write, so that two writers never mix their sets; a second one waits a few seconds,
 // then gives up with a message. Every new entry is first written in full into a hidden staging
 // folder beside its target (marked as this program's, see StagingFolder), and only when every
@@ -47,9 +49,11 @@ public:
     using Preparation = std::function<std::optional<TarvexError>(FileSetWriter& set)>;
 
     // A file to write at target (an absolute path). With keepBackup, an old regular file there
-    // becomes target + ".bak" in the same step.
+    // becomes target + ".bak" in the same step (a failure there names the ".bak").
     void AddFile(const QString& target, QByteArray contents, Failure failure,
                  bool keepBackup = false);
+    // A file that must not be there yet: one that is (of any kind) stops the write (EEXIST).
+    void AddNewFile(const QString& target, QByteArray contents, Failure failure);
     // Bytes for an open descriptor (standard output), written in place.
     void AddStream(int fd, QByteArray contents, Failure failure);
     // A directory that the entries in it need: made when it is missing (readable by all,
@@ -66,6 +70,10 @@ public:
     void AddPreparation(Preparation prepare);
     // How long a write waits for another writer of one of its directories; 0 gives up at once.
     void SetLockWait(int seconds) { lockWait_ = seconds; }
+    // Whether a FIFO that is written into waits for a reader (the default, for a reader started
+    // after the command). Without the wait, a FIFO that nobody reads fails the write at once
+    // (ENXIO), as a window that must not hang wants it.
+    void WaitForReaders(bool wait) { waitForReaders_ = wait; }
 
     struct Outcome {
         enum class State { Written, Cancelled, Failed };
@@ -93,10 +101,17 @@ public:
 
     // Whether a directory is private as AddDirectory requires it.
     static bool IsPrivate(const QString& directory);
+    // The contents of the regular file at target that a write would replace, read without
+    // following a link; nothing for a missing entry or one of another kind (a link, a device, a
+    // FIFO), which a backup never keeps.
+    static std::optional<QByteArray> ReplacedContents(const QString& target);
 
     static QString StagingPrefix();
     static QString BackupName(const QString& target) { return target + QStringLiteral(".bak"); }
     static constexpr int kDefaultLockWait = 10;
+    // For a program that waits for its user: long enough for another run's final renames, short
+    // enough not to leave a window frozen.
+    static constexpr int kShortLockWait = 2;
     // For tests: with this variable set to N, the write stops itself (SIGSTOP) just before its
     // N-th rename, after a line "tarvex: stopped before rename N" on standard error, so that a
     // test can look at, race or kill a write at that point without timing.
@@ -114,6 +129,7 @@ private:
         bool tree = false;
         TreeBuilder build;
         bool keepBackup = false;
+        bool mustBeNew = false;
         // Set by the plan.
         QByteArray parentPath;
         QByteArray name;
@@ -142,6 +158,7 @@ private:
     std::vector<Directory> directories_;
     std::vector<Preparation> preparations_;
     int lockWait_ = kDefaultLockWait;
+    bool waitForReaders_ = true;
 };
 
 }  // namespace tarvex

@@ -126,6 +126,9 @@ enum Number : int {
     ResultTip = 271,
     HistoryTip = 272,
     PathsBelow = 273,
+    SaveTakenBack = 274,
+    SaveNotPutBack = 275,
+    SaveKeptForNextStart = 276,
 
     // Catalogue scan (280-299).
     StartDirMissing = 280,

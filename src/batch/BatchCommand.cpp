@@ -17,6 +17,7 @@
 #include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
+#include "batch/BatchHelp.h"
 #include "batch/CapacityText.h"
 #include "batch/CarriedEntries.h"
 #include "batch/ConsoleProgress.h"
@@ -31,6 +32,7 @@
 #include "engine/TreeOperations.h"
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
+#include "model/RecordFilePair.h"
 #include "model/RecordFilePath.h"
 #include "report/ListForms.h"
 #include "report/ResultJson.h"
@@ -100,15 +102,6 @@ OutputSet::Folder ListsFolder(const BatchOptions& options) {
     folder.foreignMessage = str::BatchListsForeign;
     folder.failure = {str::BatchListsUnwritable, options.listsDirectory};
     return folder;
-}
-
-// The contents of a regular file, or nothing (missing, or no regular file: nothing to keep).
-std::optional<QByteArray> RegularContents(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return file.readAll();
 }
 
 }  // namespace
@@ -490,20 +483,10 @@ BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
                                                                      : BatchExit::Failure;
 }
 
-// As F2 saves them: when the lists change, the old contents of each record file that is a
-// regular file are kept as its ".bak".
+// As F2 saves them, in the same all-or-none step as the other outputs.
 void BatchCommand::AddRecordFiles(FileSetWriter& writer, const DistributionResult& result) const {
-    const std::pair<QString, QByteArray> files[] = {
-        {RecordFilePath::Resolve(containersFile_),
-         ContainerRecordFile::Encode(UsedContainers(result))},
-        {RecordFilePath::Resolve(entitiesFile_), EntityRecordFile::Encode(entities_)}};
-    bool changes = false;
-    for (const auto& [path, bytes] : files) {
-        changes = changes || RegularContents(path) != bytes;
-    }
-    for (const auto& [path, bytes] : files) {
-        writer.AddFile(path, bytes, {str::SaveFailed, path}, changes);
-    }
+    RecordFilePair(RecordFilePath::Resolve(containersFile_), RecordFilePath::Resolve(entitiesFile_))
+        .AddSave(writer, UsedContainers(result), entities_);
 }
 
 // The list files of this run; those of an earlier run that it does not write are removed with
@@ -567,7 +550,7 @@ void BatchCommand::Tell(const QString& message) const {
 
 void BatchCommand::TellUsage(const TarvexError& error) const {
     Tell(strings_.Message(error));
-    std::fputs(BatchOptions::Usage().toUtf8().constData(), err_);
+    std::fputs(BatchHelp::Usage().toUtf8().constData(), err_);
     std::fputs("Try 'tarvex-batch --help' for more.\n", err_);
     std::fflush(err_);
 }

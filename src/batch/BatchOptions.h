@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +12,9 @@ namespace tarvex {
 
 struct DiscPreset;
 
-// What the command line of tarvex-batch asks for. File names given there are made absolute
-// against the current directory; an empty name means "as the settings file says". The directory
-// to scan is kept as written, since it starts the names of the entities.
+// What the command line of tarvex-batch asks for (see BatchCommandLine). File names given there are
+// made absolute against the current directory; an empty name means "as the settings file says". The
+// directory to scan is kept as written, since it starts the names of the entities.
 class BatchOptions {
 public:
     enum class Action { Run, Help, Version };
@@ -30,15 +29,6 @@ public:
         const DiscPreset* preset = nullptr;  // the capacity was given as a disc preset
     };
 
-    // Reads the arguments that follow the program name; capacities are read by the number rules
-    // of locale. Throws TarvexError (one of the str::Batch messages) on wrong usage.
-    // --help and --version end the reading where they stand.
-    static BatchOptions Parse(const QStringList& arguments,
-                              const QLocale& locale = QLocale::system());
-
-    // The synopsis and the full text of --help.
-    static QString Usage();
-    static QString HelpText();
     static QString VersionText();
 
     Action action = Action::Run;

@@ -50,7 +50,9 @@ void Main::Load() {
     CD1.title = Text(str::OutputFileName);
     FillTypeList();
     CreateRoot();
-    // Lists that were left unsaved come before anything else, the start-up scan included.
+    // A save that the last run left half done is put right before the record files are looked
+    // at; lists that were left unsaved come before anything else, the start-up scan included.
+    PutRightCutShortSave();
     if (!OfferRecovery()) {
         OfferCatalogueScan(settings);
     }

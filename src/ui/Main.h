@@ -154,6 +154,10 @@ private:
     std::optional<QString> KeepUnsavedLists();
     // Offers a recovery pair that is not older than the record files; true when it was loaded.
     bool OfferRecovery();
+    // Takes back a save of the record files that was cut short (the program ended among its
+    // renames) and removes its temporary files; says so only when the files changed back or
+    // could not all be put back.
+    void PutRightCutShortSave();
     QString CntnrsFile() const;
     QString EntsFile() const;
     RecordFilePair ListFiles() const;

@@ -6,11 +6,11 @@
 
 #include "base/StringNumbers.h"
 #include "engine/TreeOperations.h"
+#include "model/RecordFilePair.h"
 #include "model/RecordFilePath.h"
 #include "settings/NumberText.h"
 #include "ui/KeyCode.h"
 #include "ui/Main.h"
-#include "ui/RecordFilePair.h"
 #include "ui/RefillList.h"
 
 namespace tarvex {
@@ -60,6 +60,7 @@ QString Main::KeepInLongForm() {
 }
 
 void Main::LoadLists() {
+    PutRightCutShortSave();
     LoadListsFrom(ListFiles(), LoadKind::Command);
 }
 
@@ -122,6 +123,20 @@ std::optional<QString> Main::KeepUnsavedLists() {
         return std::nullopt;
     } catch (const TarvexError& error) {
         return TarvexError::Fill(Text(str::RecoveryNotKept), {strings_.Message(error)});
+    }
+}
+
+void Main::PutRightCutShortSave() {
+    const RecordFilePair::Recovered recovered = ListFiles().Recover();
+    QStringList messages;
+    for (const QString& directory : recovered.directories) {
+        messages << TarvexError::Fill(Text(str::SaveTakenBack), {directory});
+    }
+    for (const QString& kept : recovered.kept) {
+        messages << TarvexError::Fill(Text(str::SaveKeptForNextStart), {kept});
+    }
+    if (!messages.isEmpty()) {
+        dialogs_.Message(messages.join(QStringLiteral("\n\n")));
     }
 }
 

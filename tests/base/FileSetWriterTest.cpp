@@ -26,9 +26,12 @@
 #include "base/TarvexError.h"
 #include "support/BlockingCall.h"
 #include "support/FileSizeCap.h"
+#include "support/StoppedWriter.h"
 
 namespace tarvex {
 namespace {
+
+using test::StoppedWriter;
 
 const FileSetWriter::Failure kFailure{str::BatchListsUnwritable, QStringLiteral("the lists")};
 
@@ -506,48 +509,6 @@ TEST_F(FileSetWriterTest, AReplacedFileCanKeepItsOldContentsAsBak) {
     EXPECT_EQ(State(), before);
 }
 
-// A writer in a child process that stops itself just before its n-th rename (as a test asks
-// through the environment), holding its locks; nothing of its work is timed.
-class StoppedWriter {
-public:
-    StoppedWriter(int rename, const std::function<bool()>& write) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv(FileSetWriter::kStopVariable, std::to_string(rename).c_str(), 1);
-            _exit(write() ? 0 : 1);
-        }
-        int status = 0;
-        stopped_ = pid_ > 0 && waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
-        exited_ = !stopped_;
-    }
-    ~StoppedWriter() {
-        if (!exited_) {
-            Kill();
-        }
-    }
-    bool Stopped() const { return stopped_; }
-    // kill -9, as a crash or a power cut would end it.
-    void Kill() {
-        kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-    }
-    // Lets it go on; its exit status.
-    int Continue() {
-        kill(pid_, SIGCONT);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool stopped_ = false;
-    bool exited_ = false;
-};
-
 // kill -9 between the renames leaves old and new side by side; the next write into the
 // directory (or Recover) takes every rename back from the journal first, so that all the old
 // entries are there again and the staging is gone.
@@ -582,6 +543,33 @@ TEST_F(FileSetWriterTest, AWriteKilledBetweenItsRenamesIsTakenBackByTheNextOne) 
     EXPECT_EQ(o.recovered, QStringList({dir_.path()}));
     EXPECT_EQ(State(), QStringList({"last.txt=last", "old.txt=third", "other.txt=other",
                                     "stale.txt=stale"}));
+}
+
+// One file alone is all or none by its one rename and keeps no journal: killed before it, the old
+// file stays, and the staging folder it leaves is removed by the next write (or Recover), which
+// has nothing to put back.
+TEST_F(FileSetWriterTest, OneFileKilledBeforeItsRenameLeavesTheOldOneAndNoJournal) {
+    const QStringList before = State();
+    {
+        StoppedWriter writer(1, [this] {
+            FileSetWriter set;
+            set.AddFile(Path("old.txt"), "new", kFailure);
+            return set.Write(Never).state == FileSetWriter::Outcome::State::Written;
+        });
+        ASSERT_TRUE(writer.Stopped());
+        const QStringList staging =
+            QDir(dir_.path())
+                .entryList({FileSetWriter::StagingPrefix() + u'*'},
+                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        ASSERT_EQ(staging.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(Path(staging.front() + "/journal")));
+        writer.Kill();
+    }
+    EXPECT_EQ(Read("old.txt"), "old");
+    const FileSetWriter::Outcome o = FileSetWriter::Recover(dir_.path(), 0, kFailure);
+    EXPECT_EQ(o.state, FileSetWriter::Outcome::State::Written);
+    EXPECT_TRUE(o.recovered.isEmpty());
+    EXPECT_EQ(State(), before);
 }
 
 // A set over two directories keeps its journal in the first; a write into the second finds the

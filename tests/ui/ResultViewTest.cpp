@@ -281,6 +281,68 @@ TEST(FillBarDelegate, DrawsABarFilledAsFarAsItsItemIsFull) {
     }
 }
 
+// Where the text of a bar drawn at its own size hint lies: the columns and rows of its dark
+// pixels, on a bar with nothing filled.
+struct TextBox {
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+
+TextBox DrawnText(const QString& text, QSize* hint) {
+    QStandardItemModel model;
+    auto* item = new QStandardItem(text);
+    item->setData(0.0, FillBarDelegate::kFillRole);
+    model.appendRow(item);
+    QTreeView view;
+    view.setModel(&model);
+    const FillBarDelegate delegate;
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.widget = &view;
+    *hint = delegate.sizeHint(option, model.index(0, 0));
+    QImage image(*hint, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    // The painter comes from the row's other column, whose name a container's row shows bold.
+    QFont bold = option.font;
+    bold.setBold(true);
+    painter.setFont(bold);
+    option.rect = image.rect();
+    delegate.paint(&painter, option, model.index(0, 0));
+    painter.end();
+    // Inside the frame that the style draws around the bar.
+    TextBox box;
+    constexpr int kFrame = 3;
+    for (int y = kFrame; y < image.height() - kFrame; ++y) {
+        for (int x = kFrame; x < image.width() - kFrame; ++x) {
+            if (image.pixelColor(x, y).lightness() < 90) {
+                box.left = box.left < 0 ? x : std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = box.top < 0 ? y : std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    }
+    return box;
+}
+
+// A bar as wide as its column is made for it shows its whole text on one line, with room on
+// both sides, however long the numbers are: nothing of "free" is cut off or wrapped away.
+TEST(FillBarDelegate, ABarAtItsSizeHintShowsItsWholeTextOnOneLine) {
+    const QFontMetrics metrics(QApplication::font());
+    for (const char* text :
+         {"30 (30 B) used, 20 (20 B) free", "4404019200 (4.10 GiB) used, 296353792 (283 MiB) free",
+          "50050629632 (46.6 GiB) used, 9007199254740991 (8.00 PiB) free"}) {
+        SCOPED_TRACE(text);
+        QSize hint;
+        const TextBox box = DrawnText(QString::fromLatin1(text), &hint);
+        ASSERT_GE(box.left, 0) << "no text drawn";
+        EXPECT_GE(box.right - box.left + 1, metrics.horizontalAdvance(text) - 2);
+        EXPECT_GE(box.left, 5);
+        EXPECT_LE(box.right, hint.width() - 6);
+        EXPECT_LE(box.bottom - box.top + 1, metrics.height());
+    }
+}
+
 ResultOverview OverviewOf(const QStringList& placed, const QStringList& unsorted) {
     ResultOverview overview;
     overview.containers.push_back({"Disc", 1, 1, 0, {}});

@@ -3,12 +3,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 #include "base/StringNumbers.h"
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
+#include "model/RecordFilePair.h"
+#include "support/BlockingCall.h"
+#include "support/QStringPrinter.h"
 #include "support/RecordFileTest.h"
+#include "support/StoppedWriter.h"
 #include "support/TreeBuilder.h"
-#include "ui/RecordFilePair.h"
 
 namespace tarvex::test {
 namespace {
@@ -313,6 +322,127 @@ TEST_F(RecordFilePairTest, APairIsNotOlderThanAnotherWhenNoneOfItsFilesCameBefor
         EXPECT_EQ(recovery.Exists(), c.exists);
         EXPECT_EQ(recovery.IsNotOlderThan(records), c.notOlder);
     }
+}
+
+// Every record file is written as every output is: a link in its place is replaced, never
+// written through, so that what it leads to keeps its contents; a link of the user's to a device
+// is written into. A link's old contents are no backup of the pair: they stay where they are.
+TEST_F(RecordFilePairTest, ALinkInARecordFilesPlaceIsReplacedAndNeverWrittenThrough) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("elsewhere"));
+    const struct {
+        const char* what;
+        QString target;
+        bool stays;  // the link is still there, written into
+    } cases[] = {
+        {"a link to a file of the user's", PathOf("elsewhere/e.typ"), false},
+        {"a link that leads nowhere", PathOf("elsewhere/missing.typ"), false},
+        {"a link to /dev/null", "/dev/null", true},
+    };
+    const QByteArray oldC = Bytes(Boxes({"Old"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : Entries()) {
+            QFile::remove(PathOf(name));
+        }
+        WriteFile("c.typ", oldC);
+        WriteFile("elsewhere/e.typ", "the user's own");
+        ASSERT_TRUE(QFile::link(c.target, PathOf("e.typ")));
+        Pair().Save(Boxes({"New"}), Tree("new.txt"));
+        EXPECT_EQ(QFileInfo(PathOf("e.typ")).isSymLink(), c.stays);
+        if (!c.stays) {
+            EXPECT_EQ(Held("e.typ"), Bytes(Tree("new.txt")));
+        }
+        EXPECT_EQ(Held("elsewhere/e.typ"), "the user's own");
+        EXPECT_EQ(Held("c.typ"), Bytes(Boxes({"New"})));
+        EXPECT_EQ(Held("c.typ.bak"), oldC);
+        EXPECT_EQ(Held("e.typ.bak"), "(none)");
+    }
+}
+
+// A window must not wait for a reader that may never come: a FIFO that nobody reads fails the
+// save at once, naming it, and the other file is left as it was.
+TEST_F(RecordFilePairTest, AFifoThatNobodyReadsFailsTheSaveAtOnceAndChangesNothing) {
+    WriteFile("c.typ", "old c");
+    ASSERT_TRUE(MakeFifo(PathOf("e.typ")));
+    std::future<std::optional<TarvexError>> save = std::async(std::launch::async, [this] {
+        return ErrorOf([this] { Pair().Save(Boxes({"New"}), Tree("new.txt")); });
+    });
+    if (save.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Free it, so that the test fails rather than hangs.
+        const int reader = open(QFile::encodeName(PathOf("e.typ")).constData(), O_RDONLY);
+        save.wait();
+        close(reader);
+        FAIL() << "the save waited for a reader";
+    }
+    const std::optional<TarvexError> error = save.get();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->StringNumber(), str::SaveFailed);
+    EXPECT_EQ(error->Args().value(0), PathOf("e.typ"));
+    EXPECT_EQ(Held("c.typ"), "old c");
+    EXPECT_EQ(Entries(), QStringList({"c.typ"}));  // the FIFO is no entry of QDir's
+    EXPECT_TRUE(QFileInfo::exists(PathOf("e.typ")) && !QFileInfo(PathOf("e.typ")).isFile());
+}
+
+// kill -9 between the renames of a save (the pair, then both backups) leaves old and new files
+// side by side; Recover, as the window's start calls it, takes every rename back and removes the
+// save's staging, and tells only when a file had changed.
+TEST_F(RecordFilePairTest, ASaveCutShortIsTakenBackByRecover) {
+    const QByteArray oldC = Bytes(Boxes({"Old"}));
+    const QByteArray oldE = Bytes(Tree("old.txt"));
+    for (int stop = 1; stop <= 4; ++stop) {
+        SCOPED_TRACE(stop);
+        WriteFile("c.typ", oldC);
+        WriteFile("e.typ", oldE);
+        WriteFile("c.typ.bak", "older c");
+        WriteFile("e.typ.bak", "older e");
+        const QStringList before = Entries();
+        {
+            StoppedWriter save(stop, [this] {
+                Pair().Save(Boxes({"New"}), Tree("new.txt"));
+                return true;
+            });
+            ASSERT_TRUE(save.Stopped());
+            save.Kill();
+        }
+        EXPECT_NE(Entries(), before);  // the staging folder is there
+        EXPECT_EQ(Held("c.typ") == oldC, stop == 1);
+        const RecordFilePair::Recovered recovered = Pair().Recover();
+        EXPECT_EQ(recovered.directories, stop > 1 ? QStringList({dir_.path()}) : QStringList());
+        EXPECT_TRUE(recovered.kept.isEmpty());
+        EXPECT_EQ(Entries(), before);
+        EXPECT_EQ(Held("c.typ"), oldC);
+        EXPECT_EQ(Held("e.typ"), oldE);
+        EXPECT_EQ(Held("c.typ.bak"), "older c");
+        EXPECT_EQ(Held("e.typ.bak"), "older e");
+        // Nothing is left to put right.
+        EXPECT_TRUE(Pair().Recover().directories.isEmpty());
+    }
+}
+
+// The empty files that loading creates come both or neither, and a file that came meanwhile is
+// never replaced.
+TEST_F(RecordFilePairTest, CreateMissingMakesBothFilesOrNeither) {
+    const RecordFilePair unreachable(PathOf("c.typ"), PathOf("none/e.typ"));
+    const std::optional<TarvexError> error = ErrorOf([&] { unreachable.CreateMissing(); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->StringNumber(), str::LoadOpenFailed);
+    EXPECT_EQ(error->Args().value(0), PathOf("none/e.typ"));
+    EXPECT_TRUE(Entries().isEmpty());
+
+    WriteFile("e.typ", "someone else's");
+    Pair().CreateMissing();
+    EXPECT_EQ(Held("c.typ"), QByteArray());
+    EXPECT_EQ(Held("e.typ"), "someone else's");
+
+    // A link that leads nowhere is not replaced by an empty file.
+    ASSERT_TRUE(QFile::link(PathOf("nowhere"), PathOf("d.typ")));
+    const std::optional<TarvexError> link =
+        ErrorOf([&] { RecordFilePair(PathOf("c2.typ"), PathOf("d.typ")).CreateMissing(); });
+    ASSERT_TRUE(link.has_value());
+    EXPECT_EQ(link->StringNumber(), str::LoadOpenFailed);
+    EXPECT_EQ(link->Args().value(0), PathOf("d.typ"));
+    EXPECT_TRUE(QFileInfo(PathOf("d.typ")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(PathOf("c2.typ")));
 }
 
 }  // namespace

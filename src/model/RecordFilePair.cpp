@@ -1,38 +1,22 @@
-#include "ui/RecordFilePair.h"
+#include "model/RecordFilePair.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <vector>
 
+#include "base/FileSetWriter.h"
 #include "base/StringNumbers.h"
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
 #include "model/ListsJsonFile.h"
-#include "model/RecordFileIO.h"
-#include "ui/FileSnapshot.h"
 
 namespace tarvex {
 
 namespace {
 
 using Clock = std::filesystem::file_time_type;
-
-// The contents of a regular file, or nothing for a missing file or one of another kind, which
-// is not read: a device or a FIFO has no contents to keep.
-std::optional<QByteArray> RegularFileContents(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return file.readAll();
-}
 
 std::optional<Clock> ModificationTime(const QString& path) {
     std::error_code error;
@@ -43,24 +27,6 @@ std::optional<Clock> ModificationTime(const QString& path) {
     }
     return time;
 }
-
-// Writes files one after another; when one fails, every file written so far gets back what it
-// held before.
-class WriteAllOrNothing {
-public:
-    void Write(const QString& path, const QByteArray& bytes) {
-        before_.emplace_back(path);
-        RecordFileIO::Write(path, bytes);
-    }
-    void Undo() const {
-        for (auto it = before_.rbegin(); it != before_.rend(); ++it) {
-            it->Restore();
-        }
-    }
-
-private:
-    std::vector<FileSnapshot> before_;
-};
 
 struct PairBytes {
     QByteArray cntnrs;
@@ -91,13 +57,50 @@ struct OldPair {
     }
 };
 
+// The pair written on its own is the window's (F2, the recovery pair), which waits for its user:
+// it neither waits long for another writer nor for the reader of a FIFO.
+FileSetWriter PairWriter() {
+    FileSetWriter writer;
+    writer.SetLockWait(FileSetWriter::kShortLockWait);
+    writer.WaitForReaders(false);
+    return writer;
+}
+
+// Throws what went wrong; when a file could not be put back, that is what the user must know.
+void Finish(FileSetWriter& writer) {
+    FileSetWriter::Outcome outcome = writer.Write([] { return false; });
+    if (outcome.state == FileSetWriter::Outcome::State::Written) {
+        return;
+    }
+    const QString files = outcome.notRestored.join(QStringLiteral(", "));
+    if (!outcome.keptIn.isEmpty()) {
+        throw TarvexError(str::SaveNotPutBack, {files, outcome.keptIn});
+    }
+    if (!outcome.notRestored.isEmpty()) {
+        throw TarvexError(str::BatchOutputsNotRestored, {files});
+    }
+    throw std::move(*outcome.error);
+}
+
+void AddBoth(FileSetWriter& writer, const RecordFilePair& pair, const PairBytes& bytes,
+             bool keepBackup) {
+    writer.AddFile(pair.CntnrsPath(), bytes.cntnrs, {str::SaveFailed, pair.CntnrsPath()},
+                   keepBackup);
+    writer.AddFile(pair.EntsPath(), bytes.ents, {str::SaveFailed, pair.EntsPath()}, keepBackup);
+}
+
+void AddRemovals(FileSetWriter& writer, const RecordFilePair& pair) {
+    writer.AddRemoval(pair.CntnrsPath(), {str::SaveFailed, pair.CntnrsPath()});
+    writer.AddRemoval(pair.EntsPath(), {str::SaveFailed, pair.EntsPath()});
+}
+
 }  // namespace
 
 RecordFilePair::RecordFilePair(QString cntnrsPath, QString entsPath, Form form)
     : cntnrsPath_(std::move(cntnrsPath)), entsPath_(std::move(entsPath)), form_(form) {}
 
 RecordFilePair RecordFilePair::Backup() const {
-    return {cntnrsPath_ + QStringLiteral(".bak"), entsPath_ + QStringLiteral(".bak")};
+    return {FileSetWriter::BackupName(cntnrsPath_), FileSetWriter::BackupName(entsPath_)};
 }
 
 RecordFilePair RecordFilePair::Recovery() const {
@@ -118,46 +121,36 @@ bool RecordFilePair::RecordsCanHold(const clsContainers& Cntnrs, const clsEntiti
     }
 }
 
-void RecordFilePair::Save(const clsContainers& Cntnrs, const clsEntities& Ents) const {
+void RecordFilePair::AddSave(FileSetWriter& writer, const clsContainers& Cntnrs,
+                             const clsEntities& Ents) const {
     const PairBytes bytes = Encode(Cntnrs, Ents, Form::Records);
-    const OldPair old{RegularFileContents(cntnrsPath_), RegularFileContents(entsPath_)};
+    const OldPair old{FileSetWriter::ReplacedContents(cntnrsPath_),
+                      FileSetWriter::ReplacedContents(entsPath_)};
     const bool backUp =
         (old.cntnrs != bytes.cntnrs || old.ents != bytes.ents) && !old.HoldsNothing();
-    const RecordFilePair backup = Backup();
-    WriteAllOrNothing files;
-    try {
-        if (backUp && old.cntnrs) {
-            files.Write(backup.cntnrsPath_, *old.cntnrs);
-        }
-        if (backUp && old.ents) {
-            files.Write(backup.entsPath_, *old.ents);
-        }
-        files.Write(cntnrsPath_, bytes.cntnrs);
-        files.Write(entsPath_, bytes.ents);
-    } catch (const TarvexError&) {
-        files.Undo();
-        throw;
-    }
+    AddBoth(writer, *this, bytes, backUp);
+}
+
+void RecordFilePair::Save(const clsContainers& Cntnrs, const clsEntities& Ents) const {
+    FileSetWriter writer = PairWriter();
+    AddSave(writer, Cntnrs, Ents);
+    Finish(writer);
 }
 
 void RecordFilePair::Write(const clsContainers& Cntnrs, const clsEntities& Ents) const {
-    const PairBytes bytes = Encode(Cntnrs, Ents, form_);
-    WriteAllOrNothing files;
-    try {
-        files.Write(cntnrsPath_, bytes.cntnrs);
-        files.Write(entsPath_, bytes.ents);
-    } catch (const TarvexError&) {
-        files.Undo();
-        throw;
-    }
+    FileSetWriter writer = PairWriter();
+    AddBoth(writer, *this, Encode(Cntnrs, Ents, form_), false);
+    Finish(writer);
 }
 
 RecordFilePair RecordFilePair::KeepAsRecovery(const clsContainers& Cntnrs,
                                               const clsEntities& Ents) const {
     const bool records = RecordsCanHold(Cntnrs, Ents);
     const RecordFilePair kept = records ? Recovery() : LongRecovery();
-    kept.Write(Cntnrs, Ents);
-    (records ? LongRecovery() : Recovery()).Remove();
+    FileSetWriter writer = PairWriter();
+    AddBoth(writer, kept, Encode(Cntnrs, Ents, kept.form_), false);
+    AddRemovals(writer, records ? LongRecovery() : Recovery());
+    Finish(writer);
     return kept;
 }
 
@@ -194,14 +187,38 @@ void RecordFilePair::CreateMissing() const {
     if (form_ != Form::Records) {
         return;
     }
+    FileSetWriter writer = PairWriter();
+    bool missing = false;
     for (const QString& path : {cntnrsPath_, entsPath_}) {
+        // A link that leads nowhere is no missing file: AddNewFile refuses it, as loading always
+        // has.
         if (!QFileInfo::exists(path)) {
-            QFile created(path);
-            if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                throw TarvexError(str::LoadOpenFailed, {path, created.errorString()});
-            }
+            writer.AddNewFile(path, {}, {str::LoadOpenFailed, path});
+            missing = true;
         }
     }
+    if (missing) {
+        Finish(writer);
+    }
+}
+
+RecordFilePair::Recovered RecordFilePair::Recover() const {
+    Recovered recovered;
+    QStringList directories;
+    for (const QString& path : {cntnrsPath_, entsPath_}) {
+        const QString directory = QFileInfo(path).absolutePath();
+        if (directories.contains(directory) || !QFileInfo(directory).isDir()) {
+            continue;
+        }
+        directories << directory;
+        const FileSetWriter::Outcome outcome = FileSetWriter::Recover(
+            directory, FileSetWriter::kShortLockWait, {str::SaveFailed, directory});
+        recovered.directories << outcome.recovered;
+        if (!outcome.keptIn.isEmpty()) {
+            recovered.kept << outcome.keptIn;
+        }
+    }
+    return recovered;
 }
 
 bool RecordFilePair::Exists() const {
@@ -228,8 +245,9 @@ QDateTime RecordFilePair::LastModified() const {
 }
 
 void RecordFilePair::Remove() const {
-    QFile::remove(cntnrsPath_);
-    QFile::remove(entsPath_);
+    FileSetWriter writer = PairWriter();
+    AddRemovals(writer, *this);
+    writer.Write([] { return false; });
 }
 
 }  // namespace tarvex
