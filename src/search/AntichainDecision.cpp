@@ -74,7 +74,20 @@ SearchAnswer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int6
         gate_.Tick(forest_.Count());
         return Candidates(table_.LargestIn(lo, hi, largest));
     }
-    return Meet(lo, hi, largest);
+    if (largest && remembered_.Found() && remembered_.sum >= lo && remembered_.sum <= hi &&
+        rememberedBefore_ == before && rememberedHi_ == hi &&
+        rememberedChosen_ == chosen.Chosen()) {
+        return remembered_;
+    }
+    SearchAnswer met = Meet(lo, hi, largest);
+    if (met.verdict == SearchAnswer::Verdict::No && meet_.LargestBelow().Found()) {
+        // The question that often follows a no is the largest sum below it.
+        remembered_ = Candidates(meet_.LargestBelow());
+        rememberedBefore_ = before;
+        rememberedHi_ = hi;
+        rememberedChosen_ = chosen.Chosen();
+    }
+    return met;
 }
 
 // The last layer: lists that meet in the middle, over the nodes left out where they are fewer.

@@ -54,6 +54,12 @@ private:
     AntichainMeetInMiddle meet_;
     ExclusionSet reduced_;  // the chosen ones and those every set in range must hold
     ProgressGate& gate_;
+    // The largest sum up to a limit, with its members, that a no from four lists met on the
+    // way, and the question it belongs to.
+    SearchAnswer remembered_;
+    int rememberedBefore_ = -1;
+    int64_t rememberedHi_ = 0;
+    std::vector<int> rememberedChosen_;
 };
 
 }  // namespace tarvex

@@ -21,6 +21,9 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// Below this many sets expected in a range, the flat search asks the builder first.
+constexpr double kFewSets = 5.0;
+
 // The fast search: whole units of the step, with the decision and the builder.
 class ExactSearch {
 public:
@@ -136,11 +139,23 @@ private:
         if (residuesReady_) {
             return FlatPositions(residues_.FirstIn(lo, hi_));
         }
+        // Where sets in range are likely none, the builder's decisions prove it far sooner
+        // than a walk, which is tried after them.
+        const bool likelyNone = flat_ && flatSearch_.ExpectedSets(lo, hi_) < kFewSets;
+        if (likelyNone) {
+            SearchAnswer built = builder_.Run(lo, hi_, known);
+            if (built.Proven()) {
+                return built;
+            }
+        }
         if (flat_) {
             SearchAnswer answer = flatSearch_.Run(lo, hi_);
             if (answer.Proven()) {
                 return FlatPositions(std::move(answer));
             }
+        }
+        if (likelyNone) {
+            return SearchAnswer::Unknown();
         }
         return builder_.Run(lo, hi_, std::move(known));
     }

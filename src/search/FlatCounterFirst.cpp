@@ -54,6 +54,23 @@ SearchAnswer FlatCounterFirst::Run(int64_t lo, int64_t hi) {
     }
 }
 
+double FlatCounterFirst::ExpectedSets(int64_t lo, int64_t hi) const {
+    constexpr int kSteps = 256;
+    if (hi <= 0 || lo > hi) {
+        return 0.0;
+    }
+    const double unit = static_cast<double>(hi) / kSteps;
+    std::array<double, kSteps + 1> counts{};
+    counts[0] = 1.0;
+    for (int64_t w : weights_) {
+        const auto step = static_cast<int>(std::lround(static_cast<double>(w) / unit));
+        for (int i = kSteps; i >= step && step >= 0; --i) {
+            counts[static_cast<size_t>(i)] += counts[static_cast<size_t>(i - step)];
+        }
+    }
+    return counts[kSteps] * static_cast<double>(hi - lo + 1) / unit;
+}
+
 // The sums of positions [0, low) up to hi, in order and each once, merged one candidate at a
 // time; and the buckets over them.
 void FlatCounterFirst::ListLow(int low, int64_t hi) {
