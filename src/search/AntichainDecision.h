@@ -45,6 +45,8 @@ private:
                                               int64_t hi, bool largest);
     bool BoundsSayNo(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
     SearchAnswer Meet(int64_t lo, int64_t hi, bool largest);
+    SearchAnswer LargestByLeftOut(int64_t lo, int64_t hi);
+    SearchAnswer Kept(const SearchAnswer& left) const;
     // The layers name the forest's nodes; the decision's callers know candidates.
     SearchAnswer Candidates(SearchAnswer nodes) const;
 

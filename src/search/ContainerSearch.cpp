@@ -126,8 +126,10 @@ private:
             flatPositions_.push_back(v);
         }
         std::sort(flatPositions_.begin(), flatPositions_.end());
+        flatTotal_ = 0;
         for (int v : flatPositions_) {
             flatWeights_.push_back(weights_[static_cast<size_t>(v)]);
+            flatTotal_ += flatWeights_.back();
         }
         return true;
     }
@@ -140,9 +142,11 @@ private:
             return FlatPositions(residues_.FirstIn(lo, hi_));
         }
         // Where sets in range are likely none, the builder's decisions prove it far sooner
-        // than a walk, which is tried after them.
-        const bool likelyNone = flat_ && flatSearch_.ExpectedSets(lo, hi_) < kFewSets;
-        if (likelyNone) {
+        // than a walk; where a set holds most of the list, their tables of shortfalls and lists
+        // of what is left out find it sooner. The walk is tried after them.
+        const bool builderFirst =
+            flat_ && (2 * lo > flatTotal_ || flatSearch_.ExpectedSets(lo, hi_) < kFewSets);
+        if (builderFirst) {
             SearchAnswer built = builder_.Run(lo, hi_, known);
             if (built.Proven()) {
                 return built;
@@ -154,7 +158,7 @@ private:
                 return FlatPositions(std::move(answer));
             }
         }
-        if (likelyNone) {
+        if (builderFirst) {
             return SearchAnswer::Unknown();
         }
         return builder_.Run(lo, hi_, std::move(known));
@@ -181,6 +185,7 @@ private:
     // weights: the flat walk's list.
     std::vector<int> flatPositions_;
     std::vector<int64_t> flatWeights_;
+    int64_t flatTotal_ = 0;
     FlatCounterFirst flatSearch_;
     ResidueTable residues_;
     const CandidateRelation& relation_;
