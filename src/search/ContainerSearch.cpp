@@ -23,6 +23,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Below this many sets expected in a range, the flat search asks the builder first.
 constexpr double kFewSets = 5.0;
+// Lists up to this long are short enough for the builder to ask about once per member.
+constexpr std::ptrdiff_t kShortList = 4096;
 
 // The fast search: whole units of the step, with the decision and the builder.
 class ExactSearch {
@@ -141,11 +143,14 @@ private:
         if (residuesReady_) {
             return FlatPositions(residues_.FirstIn(lo, hi_));
         }
-        // Where sets in range are likely none, the builder's decisions prove it far sooner
-        // than a walk; where a set holds most of the list, their tables of shortfalls and lists
-        // of what is left out find it sooner. The walk is tried after them.
+        // In a short list, where sets in range are likely none, the builder's decisions prove
+        // it far sooner than a walk; where a set holds most of the list, their tables of
+        // shortfalls and lists of what is left out find it sooner. The walk is tried after
+        // them. The builder asks about the list once per member, so a long list is left to the
+        // walk.
         const bool builderFirst =
-            flat_ && (2 * lo > flatTotal_ || flatSearch_.ExpectedSets(lo, hi_) < kFewSets);
+            flat_ && std::ssize(flatPositions_) <= kShortList &&
+            (2 * lo > flatTotal_ || flatSearch_.ExpectedSets(lo, hi_) < kFewSets);
         if (builderFirst) {
             SearchAnswer built = builder_.Run(lo, hi_, known);
             if (built.Proven()) {
