@@ -218,11 +218,23 @@ SearchAnswer FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, int64_t hi
     std::vector<Frame> stack{{end, 0}};
     std::vector<int> chosen;
     int64_t sum = 0;
+    gate_.BeginStep();
     for (int64_t step = 0; !stack.empty(); ++step) {
         if (step >= steps || ++spent_ > kBudget) {
             return SearchAnswer::Unknown();
         }
         gate_.Tick();
+        if ((step & 4095) == 0) {
+            // The share of the high part's sets in counter order walked: the branches taken,
+            // from the top, as the digits of a binary fraction.
+            double walked = 0.0;
+            double digit = 0.5;
+            for (const Frame& f : stack) {
+                walked += f.phase == 2 ? digit : 0.0;
+                digit /= 2;
+            }
+            gate_.SetStep(walked);
+        }
         Frame& frame = stack.back();
         const int p = frame.p;
         switch (frame.phase) {

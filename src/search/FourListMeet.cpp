@@ -214,6 +214,9 @@ FourListMeet::Outcome FourListMeet::LargestIn(const std::array<const Sums*, 4>& 
     Sums as;
     Sums bs;
     size_t j = 0;
+    gate.BeginStep();
+    const double aFrom = static_cast<double>(std::max(aMin, floor - bMax));
+    const double aSpan = static_cast<double>(std::min(aMax, hi - bMin)) - aFrom + 1.0;
     bool haveB = down.Next(bs);
     int64_t made = static_cast<int64_t>(bs.size());
     int64_t bestA = 0;
@@ -221,6 +224,7 @@ FourListMeet::Outcome FourListMeet::LargestIn(const std::array<const Sums*, 4>& 
     while (haveB && up.Next(as)) {
         made += static_cast<int64_t>(as.size());
         gate.Tick(static_cast<int64_t>(as.size()));
+        gate.SetStep((static_cast<double>(as.back()) - aFrom) / aSpan);
         if (made > budget) {
             return {false, -1, {}};
         }

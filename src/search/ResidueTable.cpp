@@ -72,8 +72,10 @@ void ResidueTable::Build() {
     bits_[0] = 1;
     first_[0] = 0;
     rowHigh_[0] = 0;
+    gate_.BeginStep();
     for (size_t i = 0; i < weights_.size(); ++i) {
         AddItem(i);
+        gate_.SetStep(static_cast<double>(i + 1) / static_cast<double>(weights_.size()));
     }
     const auto blocks = static_cast<size_t>(qCap_ / 64 + 1);
     blockFirst_.assign(rows * blocks, kNever);
