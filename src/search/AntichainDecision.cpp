@@ -43,7 +43,7 @@ int AntichainDecision::FirstHolding(int end, const ExclusionSet& chosen, int64_t
 }
 
 SearchAnswer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi,
-                                    bool largest, bool reduce) {
+                                    bool largest, bool reduce, bool narrow) {
     if (hi < 0 || lo > hi) {
         return SearchAnswer::No();
     }
@@ -74,6 +74,11 @@ SearchAnswer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int6
         gate_.Tick(forest_.Count());
         return Candidates(table_.LargestIn(lo, hi, largest));
     }
+    if (largest && narrow && reduce) {
+        if (std::optional<SearchAnswer> answer = Narrowed(before, chosen, lo, hi)) {
+            return *answer;
+        }
+    }
     if (largest && remembered_.Found() && remembered_.sum >= lo && remembered_.sum <= hi &&
         rememberedBefore_ == before && rememberedHi_ == hi &&
         rememberedChosen_ == chosen.Chosen()) {
@@ -88,6 +93,25 @@ SearchAnswer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int6
         rememberedChosen_ = chosen.Chosen();
     }
     return met;
+}
+
+// A wide question about the largest sum made narrow: quick fills for windows below hi that
+// widen sixteenfold each time find a sum close to hi, and the largest sum is then at least that
+// one, where every set must hold far more roots whole than in the wide range, so that what is
+// left is small enough for a table or for lists. Nothing when no fill finds a sum.
+std::optional<SearchAnswer> AntichainDecision::Narrowed(int before, const ExclusionSet& chosen,
+                                                        int64_t lo, int64_t hi) {
+    for (int64_t width = 1; width <= hi - lo; width *= kNarrowing) {
+        SearchAnswer near = quick_.Find(hi - width + 1, hi, true);
+        if (!near.Found()) {
+            continue;
+        }
+        if (near.sum == hi || near.sum <= lo) {
+            return near.sum == hi ? Candidates(std::move(near)) : SearchAnswer::Unknown();
+        }
+        return Ask(before, chosen, near.sum, hi, true, true, false);
+    }
+    return std::nullopt;
 }
 
 // The last layer: lists that meet in the middle, over the nodes left out where they are fewer.

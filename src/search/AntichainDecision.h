@@ -39,8 +39,13 @@ public:
     int FirstHolding(int end, const ExclusionSet& chosen, int64_t lo, int64_t hi);
 
 private:
+    // reduce: roots every set must hold may be taken out; narrow: a wide question about the
+    // largest sum may be made narrow first.
     SearchAnswer Ask(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi, bool largest,
-                     bool reduce = true);
+                     bool reduce = true, bool narrow = true);
+    std::optional<SearchAnswer> Narrowed(int before, const ExclusionSet& chosen, int64_t lo,
+                                         int64_t hi);
+    static constexpr int64_t kNarrowing = 16;  // how much wider each next window is
     std::optional<SearchAnswer> WithoutForced(int before, const ExclusionSet& chosen, int64_t lo,
                                               int64_t hi, bool largest);
     bool BoundsSayNo(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);

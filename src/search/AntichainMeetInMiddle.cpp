@@ -456,7 +456,12 @@ std::optional<bool> AntichainMeetInMiddle::MeetFour(const std::vector<int>& part
         countWork_ += Convolve(both, quarter[i + 1]);
         pairs += Total(both);
     }
-    if (pairs > static_cast<double>(limits_.fourListWork)) {
+    // Where a group can be opened, branching on it splits the sets far more cheaply than a
+    // long sweep, unless the sweep is short.
+    const bool opens = std::any_of(parts.begin(), parts.end(), [this](int p) { return Opens(p); });
+    const double work =
+        static_cast<double>(opens ? limits_.fourListWorkWithGroups : limits_.fourListWork);
+    if (pairs > work) {
         return std::nullopt;
     }
     int64_t ranges = 0;
@@ -472,7 +477,7 @@ std::optional<bool> AntichainMeetInMiddle::MeetFour(const std::vector<int>& part
             own += Range(p);
         }
         if (!ListSide(sides[i], cap, floor - (ranges - own), true)) {
-            return false;
+            return std::nullopt;
         }
         lists[i] = &sides[i].prefix.back();
     }

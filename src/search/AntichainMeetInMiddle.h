@@ -23,6 +23,7 @@ struct MeetLimits {
     int64_t countWork = int64_t{1} << 25;     // additions for counting the sets below a cap
     size_t largestQuarter = size_t{1} << 21;  // of four lists, each
     int64_t fourListWork = int64_t{1} << 30;  // pair sums four lists may make
+    int64_t fourListWorkWithGroups = int64_t{1} << 25;  // the same where a group can be opened
 };
 
 // Exact answers for large sizes by meeting in the middle (Horowitz and Sahni) over the sets of
