@@ -229,8 +229,8 @@ SearchAnswer FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, int64_t hi
             // from the top, as the digits of a binary fraction.
             double walked = 0.0;
             double digit = 0.5;
-            for (const Frame& f : stack) {
-                walked += f.phase == 2 ? digit : 0.0;
+            for (size_t k = 0; k < std::min<size_t>(stack.size(), 60); ++k) {
+                walked += stack[k].phase == 2 ? digit : 0.0;
                 digit /= 2;
             }
             gate_.SetStep(walked);
