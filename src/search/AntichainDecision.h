@@ -33,6 +33,8 @@ public:
     SearchAnswer Within(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
     // The set with the largest sum in [lo, hi], with its members.
     SearchAnswer Largest(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
+    // See AntichainMeetInMiddle::AllowLongSweeps.
+    void AllowLongSweeps(bool allow) { meet_.AllowLongSweeps(allow); }
     // The smallest number of positions, at most `end`, whose candidates together hold as much as
     // lo (in nodes of at most hi each), or end + 1 when even all of them do not: no prefix
     // shorter than that can have a set.

@@ -459,8 +459,8 @@ std::optional<bool> AntichainMeetInMiddle::MeetFour(const std::vector<int>& part
     // Where a group can be opened, branching on it splits the sets far more cheaply than a
     // long sweep, unless the sweep is short.
     const bool opens = std::any_of(parts.begin(), parts.end(), [this](int p) { return Opens(p); });
-    const double work =
-        static_cast<double>(opens ? limits_.fourListWorkWithGroups : limits_.fourListWork);
+    const auto work = static_cast<double>(longSweeps_ && !opens ? limits_.longFourListWork
+                                                                : limits_.fourListWork);
     if (pairs > work) {
         return std::nullopt;
     }
@@ -481,8 +481,8 @@ std::optional<bool> AntichainMeetInMiddle::MeetFour(const std::vector<int>& part
         }
         lists[i] = &sides[i].prefix.back();
     }
-    const FourListMeet::Outcome met = FourListMeet::LargestIn(lists, floor, cap, want_ == Want::Any,
-                                                              top, limits_.fourListWork, gate_);
+    const FourListMeet::Outcome met = FourListMeet::LargestIn(
+        lists, floor, cap, want_ == Want::Any, top, static_cast<int64_t>(work), gate_);
     if (!met.complete) {
         return false;
     }

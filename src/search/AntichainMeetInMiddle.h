@@ -17,13 +17,13 @@ class ProgressGate;
 // every way through on forests small enough to check.
 struct MeetLimits {
     size_t largestList = size_t{1} << 23;
-    int64_t budget = int64_t{1} << 28;        // list entries and table words in all
-    int64_t largestTable = int64_t{1} << 27;  // bits
-    int64_t tableWork = int64_t{1} << 24;     // nodes times words
-    int64_t countWork = int64_t{1} << 25;     // additions for counting the sets below a cap
-    size_t largestQuarter = size_t{1} << 21;  // of four lists, each
-    int64_t fourListWork = int64_t{1} << 30;  // pair sums four lists may make
-    int64_t fourListWorkWithGroups = int64_t{1} << 25;  // the same where a group can be opened
+    int64_t budget = int64_t{1} << 28;            // list entries and table words in all
+    int64_t largestTable = int64_t{1} << 27;      // bits
+    int64_t tableWork = int64_t{1} << 24;         // nodes times words
+    int64_t countWork = int64_t{1} << 25;         // additions for counting the sets below a cap
+    size_t largestQuarter = size_t{1} << 21;      // of four lists, each
+    int64_t fourListWork = int64_t{1} << 22;      // pair sums four lists may make
+    int64_t longFourListWork = int64_t{1} << 30;  // the same, with long sweeps allowed
 };
 
 // Exact answers for large sizes by meeting in the middle (Horowitz and Sahni) over the sets of
@@ -49,6 +49,10 @@ public:
     // A sum in [lo, hi]: yes with it (and its nodes, for Largest), no when there is none, and
     // unknown when the limits were reached first.
     SearchAnswer LargestIn(int64_t lo, int64_t hi, Want want = Want::Largest);
+    // Whether four lists may sweep up to longFourListWork pair sums where no group could be
+    // opened instead: worth it where the whole container is a flat list, for which nothing
+    // else answers; in a tree the depth-first search with its bounds is often quicker.
+    void AllowLongSweeps(bool allow) { longSweeps_ = allow; }
     // Work done by the last call, in list entries and table words.
     int64_t Spent() const { return spent_; }
     // After a no from four lists over the whole forest: the largest sum up to hi there is, with
@@ -120,6 +124,7 @@ private:
     SearchAnswer best_;               // the best sum kept so far, as the answer stands
     SearchAnswer below_;              // see LargestBelow
     bool top_ = false;                // the next Solve is about the whole forest
+    bool longSweeps_ = false;
     SubsetSumTable table_;
     std::vector<uint64_t> row_;
     std::vector<Sums> spare_;  // lists' memory, kept for the next lists

@@ -54,6 +54,7 @@ public:
             return SearchAnswer::No();
         }
         flat_ = FlatAmongTakeable();
+        decision_.AllowLongSweeps(flat_);
         residuesReady_ = flat_ && residues_.Prepare(hi_);
         if (p_.stopAtSmallest) {
             const double smallest = p_.minCandSize;

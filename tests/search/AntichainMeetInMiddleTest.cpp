@@ -45,7 +45,6 @@ TEST(AntichainMeetInMiddleTest, ShortListsAnswerAsTheSetsThereAreSay) {
     counting.largestTable = 0;
     // Two lists only: four would answer most of these questions before any branching.
     counting.fourListWork = 0;
-    counting.fourListWorkWithGroups = 0;
     // Counting given up at once, or partway through dealing the parts to the sides.
     MeetLimits barely = counting;
     barely.countWork = 0;
