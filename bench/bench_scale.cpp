@@ -397,20 +397,21 @@ void RegisterMemory() {
     }
 }
 
-// Two containers of 7.8e10 and 5.6e10 bytes over 80 flat files of odd sizes.
-void RegisterOddFlat() {
+// Two containers of 7.8e10 and 5.6e10 bytes over 80 flat files of odd sizes up to `high`.
+void RegisterOddFlat(const std::string& name, const std::string& shape, double high,
+                     uint64_t family, int seeds) {
     for (int method : {1, 2}) {
-        ScaleFamily family;
-        family.seeds = 3;
-        family.run = [=](uint64_t seed, double limit) {
-            const QString key = Key("r3-oddflat80", seed);
-            const ScaleInput input = AsList(key, [seed] {
+        ScaleFamily f;
+        f.seeds = seeds;
+        f.run = [=](uint64_t seed, double limit) {
+            const QString key = Key(shape, seed);
+            const ScaleInput input = AsList(key, [=] {
                 return tarvex::bench::FlatFiles(
-                    tarvex::bench::FlatSizes(80, 1e8, 5e9, true, 23, seed));
+                    tarvex::bench::FlatSizes(80, 1e8, high, true, family, seed));
             });
             return Measured(input, key, Containers({78 * kGiga, 56 * kGiga}), method, limit, 0);
         };
-        Register("R3_OddFlat80" + Method(method), family);
+        Register(name + Method(method), f);
     }
 }
 
@@ -455,7 +456,10 @@ void RegisterAll() {
     RegisterMemory();
     RegisterMedia("R1_SystemData65k", "r1-systemdata65k", true, SystemData65k, 15000000, 3, 0.0,
                   0.0);
-    RegisterOddFlat();
+    RegisterOddFlat("R3_OddFlat80", "r3-oddflat80", 5e9, 23, 3);
+    // The window's case: sizes whose total passes the first container by a few files, so that
+    // what a set leaves out is a few of many.
+    RegisterOddFlat("R5_WindowOddFlat80", "r5-windowoddflat80", 1.8e9, 25, 8);
     RegisterCliffs();
 }
 

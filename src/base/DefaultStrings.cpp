@@ -106,6 +106,7 @@ constexpr Entry kDefaults[] = {
     {231, "The distribution failed: %1"},
     {232, "The report cannot be written to %1: %2."},
     {233, "The entity %1 lies below itself: the parents of the tree form a cycle."},
+    {239, "Sort method 2 is usually much faster on such input."},
 
     {240, "Cancelled. No report was written."},
     {241, "Container %1 of %2, %3: %4%"},

@@ -89,6 +89,7 @@ enum Number : int {
     RunFailed = 231,
     ReportWriteFailed = 232,
     TreeCycle = 233,
+    MethodTwoFaster = 239,
 
     // Batch command (240-249).
     BatchCancelled = 240,

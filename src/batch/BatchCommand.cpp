@@ -49,6 +49,9 @@ namespace tarvex {
 
 namespace {
 
+// After this long, a run of sort method 1 says that method 2 is usually much faster.
+constexpr std::chrono::seconds kHintDelay{3};
+
 // Wrong usage that only the inputs reveal (a reserve larger than a container of a record file).
 struct UsageProblem {
     TarvexError error;
@@ -420,6 +423,9 @@ QString BatchCommand::Refusal() const {
 
 std::optional<DistributionResult> BatchCommand::Distribute() const {
     ConsoleProgress progress = Progress();
+    if (options_.sortMethod == SortMethod::LeastFree) {
+        progress.SetHint(strings_.StringFromIniFile(str::MethodTwoFaster), kHintDelay);
+    }
     return MediaRun::Run(containers_, medium_, entities_, options_.sortMethod,
                          strings_.StringFromIniFile(str::Root), std::ref(progress));
 }

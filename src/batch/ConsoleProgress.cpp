@@ -39,6 +39,11 @@ ConsoleProgress ConsoleProgress::ForStandardError(const InterfaceStrings& string
     return ConsoleProgress(stderr, terminal, terminal ? TerminalWidth(STDERR_FILENO) : 0, strings);
 }
 
+void ConsoleProgress::SetHint(const QString& hint, std::chrono::milliseconds after) {
+    hint_ = hint;
+    hintAfter_ = after;
+}
+
 bool ConsoleProgress::operator()(const RunProgress& progress) {
     return Show([&] { return LineText(progress); });
 }
@@ -76,12 +81,21 @@ QString ConsoleProgress::ScanLineText(int found) const {
 
 void ConsoleProgress::Draw(const QString& line) {
     const QString shown = line.left(std::max(width_ - 1, 1));
-    if (drawnLength_ > 0 && shown == drawn_) {
+    const bool hintDue =
+        hintLength_ == 0 && !hint_.isEmpty() && sinceStart_.elapsed() >= hintAfter_.count();
+    if (drawnLength_ > 0 && shown == drawn_ && !hintDue) {
         sinceDraw_.start();
         return;
     }
     const QString padding(std::max<qsizetype>(drawnLength_ - shown.size(), 0), u' ');
-    std::fputs((u'\r' + shown + padding).toUtf8().constData(), stream_);
+    QString text = u'\r' + shown + padding;
+    if (hintDue) {
+        // On the line below, and back up to the progress line, where every redraw begins.
+        const QString hint = hint_.left(std::max(width_ - 1, 1));
+        text += u'\n' + hint + QStringLiteral("\x1b[1A\r");
+        hintLength_ = hint.size();
+    }
+    std::fputs(text.toUtf8().constData(), stream_);
     std::fflush(stream_);
     drawnLength_ = std::max(drawnLength_, shown.size());
     drawn_ = shown;
@@ -92,9 +106,14 @@ void ConsoleProgress::Finish() {
     if (drawnLength_ == 0) {
         return;
     }
-    std::fputs((u'\r' + QString(drawnLength_, u' ') + u'\r').toUtf8().constData(), stream_);
+    QString text = u'\r' + QString(drawnLength_, u' ') + u'\r';
+    if (hintLength_ > 0) {
+        text += u'\n' + QString(hintLength_, u' ') + QStringLiteral("\x1b[1A\r");
+    }
+    std::fputs(text.toUtf8().constData(), stream_);
     std::fflush(stream_);
     drawnLength_ = 0;
+    hintLength_ = 0;
 }
 
 }  // namespace tarvex

@@ -29,6 +29,10 @@ public:
     // Standard error, when it is a terminal, with the terminal's width.
     static ConsoleProgress ForStandardError(const InterfaceStrings& strings);
 
+    // A second line below the progress, drawn once the progress has been shown for `after`
+    // since the start, for advice on long work.
+    void SetHint(const QString& hint, std::chrono::milliseconds after);
+
     // The run's progress callback.
     bool operator()(const RunProgress& progress);
     // The scan's progress callback, with the number of entries found so far.
@@ -55,6 +59,9 @@ private:
     QElapsedTimer sinceDraw_;
     QString drawn_;              // the text on the line now
     qsizetype drawnLength_ = 0;  // the longest text drawn since the line was last wiped
+    QString hint_;
+    std::chrono::milliseconds hintAfter_{0};
+    qsizetype hintLength_ = 0;  // the hint's length on the line below, 0 while it is not there
 };
 
 }  // namespace tarvex

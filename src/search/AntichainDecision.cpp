@@ -43,7 +43,7 @@ int AntichainDecision::FirstHolding(int end, const ExclusionSet& chosen, int64_t
 }
 
 SearchAnswer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi,
-                                    bool largest, bool reduce) {
+                                    bool largest, bool reduce, bool narrow) {
     if (hi < 0 || lo > hi) {
         return SearchAnswer::No();
     }
@@ -74,7 +74,44 @@ SearchAnswer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int6
         gate_.Tick(forest_.Count());
         return Candidates(table_.LargestIn(lo, hi, largest));
     }
-    return Meet(lo, hi, largest);
+    if (largest && narrow && reduce) {
+        if (std::optional<SearchAnswer> answer = Narrowed(before, chosen, lo, hi)) {
+            return *answer;
+        }
+    }
+    if (largest && remembered_.Found() && remembered_.sum >= lo && remembered_.sum <= hi &&
+        rememberedBefore_ == before && rememberedHi_ == hi &&
+        rememberedChosen_ == chosen.Chosen()) {
+        return remembered_;
+    }
+    SearchAnswer met = Meet(lo, hi, largest);
+    if (met.verdict == SearchAnswer::Verdict::No && meet_.LargestBelow().Found()) {
+        // The question that often follows a no is the largest sum below it.
+        remembered_ = Candidates(meet_.LargestBelow());
+        rememberedBefore_ = before;
+        rememberedHi_ = hi;
+        rememberedChosen_ = chosen.Chosen();
+    }
+    return met;
+}
+
+// A wide question about the largest sum made narrow: quick fills for windows below hi that
+// widen sixteenfold each time find a sum close to hi, and the largest sum is then at least that
+// one, where every set must hold far more roots whole than in the wide range, so that what is
+// left is small enough for a table or for lists. Nothing when no fill finds a sum.
+std::optional<SearchAnswer> AntichainDecision::Narrowed(int before, const ExclusionSet& chosen,
+                                                        int64_t lo, int64_t hi) {
+    for (int64_t width = 1; width <= hi - lo; width *= kNarrowing) {
+        SearchAnswer near = quick_.Find(hi - width + 1, hi, true);
+        if (!near.Found()) {
+            continue;
+        }
+        if (near.sum == hi || near.sum <= lo) {
+            return near.sum == hi ? Candidates(std::move(near)) : SearchAnswer::Unknown();
+        }
+        return Ask(before, chosen, near.sum, hi, true, true, false);
+    }
+    return std::nullopt;
 }
 
 // The last layer: lists that meet in the middle, over the nodes left out where they are fewer.
@@ -82,11 +119,17 @@ SearchAnswer AntichainDecision::Meet(int64_t lo, int64_t hi, bool largest) {
     // Without groups, the nodes a set leaves out form a set too; close to the largest sum they
     // are the few, and their sums the short lists.
     const int64_t most = forest_.MaxSum();
-    if (!largest && std::ssize(forest_.Forest().Roots()) == forest_.Count() && most - lo < lo) {
+    const bool flat = std::ssize(forest_.Forest().Roots()) == forest_.Count();
+    if (!largest && flat && most - lo < lo) {
         const SearchAnswer left =
             meet_.LargestIn(most - hi, most - lo, AntichainMeetInMiddle::Want::Any);
         if (left.Proven()) {
-            return left.Found() ? SearchAnswer::Yes(most - left.sum) : SearchAnswer::No();
+            return left.Found() ? Kept(left) : SearchAnswer::No();
+        }
+    }
+    if (largest && flat && most - hi < hi) {
+        if (SearchAnswer kept = LargestByLeftOut(lo, hi); kept.Proven()) {
+            return kept;
         }
     }
     const auto want =
@@ -101,6 +144,68 @@ SearchAnswer AntichainDecision::Meet(int64_t lo, int64_t hi, bool largest) {
         return SearchAnswer::Unknown();
     }
     return Candidates(std::move(found));
+}
+
+// The nodes a set of a forest without groups keeps, from those it leaves out when they are
+// named; else the sum alone.
+SearchAnswer AntichainDecision::Kept(const SearchAnswer& left) const {
+    const int64_t sum = forest_.MaxSum() - left.sum;
+    if (left.members.empty() && left.sum != 0) {
+        return SearchAnswer::Yes(sum);
+    }
+    std::vector<int> kept;
+    auto out = left.members.begin();
+    for (int v = 0; v < forest_.Count(); ++v) {
+        if (out != left.members.end() && *out == v) {
+            ++out;
+        } else {
+            kept.push_back(forest_.Candidate(v));
+        }
+    }
+    return SearchAnswer::Yes(sum, std::move(kept));
+}
+
+// The largest sum in [lo, hi] of a forest without groups whose sets in range leave out little:
+// the smallest sum of nodes left out from MaxSum - hi on, by windows that double from there
+// until one holds a sum, then halving below the sum it holds; each step asks about the few
+// nodes left out, not about the many kept.
+SearchAnswer AntichainDecision::LargestByLeftOut(int64_t lo, int64_t hi) {
+    using Want = AntichainMeetInMiddle::Want;
+    const int64_t most = forest_.MaxSum();
+    const int64_t from = most - hi;
+    const int64_t to = most - lo;
+    int64_t upper = -1;  // some left-out sum
+    for (int64_t width = 1;; width *= 2) {
+        const int64_t end = width > to - from ? to : from + width - 1;
+        const SearchAnswer any = meet_.LargestIn(from, end, Want::Any);
+        if (!any.Proven()) {
+            return SearchAnswer::Unknown();
+        }
+        if (any.Found()) {
+            upper = any.sum;
+            break;
+        }
+        if (end == to) {
+            return SearchAnswer::No();
+        }
+    }
+    for (int64_t low = from; low < upper;) {  // no left-out sum in [from, low)
+        const int64_t middle = low + (upper - low) / 2;
+        const SearchAnswer any = meet_.LargestIn(low, middle, Want::Any);
+        if (!any.Proven()) {
+            return SearchAnswer::Unknown();
+        }
+        if (any.Found()) {
+            upper = any.sum;
+        } else {
+            low = middle + 1;
+        }
+    }
+    const SearchAnswer left = meet_.LargestIn(upper, upper, Want::Largest);
+    if (!left.Found()) {
+        return SearchAnswer::Unknown();
+    }
+    return Kept(left);
 }
 
 // Roots that a set must hold to reach lo, since passing one of them alone falls short by more

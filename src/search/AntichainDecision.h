@@ -33,18 +33,27 @@ public:
     SearchAnswer Within(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
     // The set with the largest sum in [lo, hi], with its members.
     SearchAnswer Largest(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
+    // See AntichainMeetInMiddle::AllowLongSweeps.
+    void AllowLongSweeps(bool allow) { meet_.AllowLongSweeps(allow); }
     // The smallest number of positions, at most `end`, whose candidates together hold as much as
     // lo (in nodes of at most hi each), or end + 1 when even all of them do not: no prefix
     // shorter than that can have a set.
     int FirstHolding(int end, const ExclusionSet& chosen, int64_t lo, int64_t hi);
 
 private:
+    // reduce: roots every set must hold may be taken out; narrow: a wide question about the
+    // largest sum may be made narrow first.
     SearchAnswer Ask(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi, bool largest,
-                     bool reduce = true);
+                     bool reduce = true, bool narrow = true);
+    std::optional<SearchAnswer> Narrowed(int before, const ExclusionSet& chosen, int64_t lo,
+                                         int64_t hi);
+    static constexpr int64_t kNarrowing = 16;  // how much wider each next window is
     std::optional<SearchAnswer> WithoutForced(int before, const ExclusionSet& chosen, int64_t lo,
                                               int64_t hi, bool largest);
     bool BoundsSayNo(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
     SearchAnswer Meet(int64_t lo, int64_t hi, bool largest);
+    SearchAnswer LargestByLeftOut(int64_t lo, int64_t hi);
+    SearchAnswer Kept(const SearchAnswer& left) const;
     // The layers name the forest's nodes; the decision's callers know candidates.
     SearchAnswer Candidates(SearchAnswer nodes) const;
 
@@ -54,6 +63,12 @@ private:
     AntichainMeetInMiddle meet_;
     ExclusionSet reduced_;  // the chosen ones and those every set in range must hold
     ProgressGate& gate_;
+    // The largest sum up to a limit, with its members, that a no from four lists met on the
+    // way, and the question it belongs to.
+    SearchAnswer remembered_;
+    int rememberedBefore_ = -1;
+    int64_t rememberedHi_ = 0;
+    std::vector<int> rememberedChosen_;
 };
 
 }  // namespace tarvex

@@ -1,9 +1,11 @@
 #include "search/AntichainMeetInMiddle.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "search/BitRow.h"
+#include "search/FourListMeet.h"
 #include "search/ProgressGate.h"
 #include "search/SortedSums.h"
 
@@ -74,6 +76,8 @@ SearchAnswer AntichainMeetInMiddle::LargestIn(int64_t lo, int64_t hi, Want want)
     spent_ = 0;
     countWork_ = 0;
     best_ = SearchAnswer::No();
+    below_ = SearchAnswer::No();
+    top_ = true;
     Measure();
     std::vector<int> taken;
     if (!Solve(forest_.Forest().Roots(), 0, taken)) {
@@ -99,6 +103,8 @@ void AntichainMeetInMiddle::Measure() {
 }
 
 bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::vector<int>& taken) {
+    const bool top = top_;
+    top_ = false;
     if (!Spend(static_cast<int64_t>(parts.size()))) {
         return false;
     }
@@ -150,6 +156,9 @@ bool AntichainMeetInMiddle::Solve(std::vector<int> parts, int64_t offset, std::v
     }
     if (listsWill) {
         return MeetLists(sides, offset, taken);
+    }
+    if (const std::optional<bool> four = MeetFour(parts, offset, taken, top)) {
+        return *four;
     }
     const int r = PartToBranchOn(listed, product);
     if (r < 0) {
@@ -213,7 +222,7 @@ bool AntichainMeetInMiddle::MeetTable(const std::vector<int>& listed,
     }
     Side side;
     side.parts = listed;
-    if (!ListSide(side, cap, floor - tableRange)) {
+    if (!ListSide(side, cap, floor - tableRange, want_ == Want::Largest)) {
         return false;
     }
     const Sums& sums = side.prefix.back();
@@ -368,8 +377,8 @@ bool AntichainMeetInMiddle::MeetLists(Side sides[2], int64_t offset,
         }
         return sum;
     };
-    if (!ListSide(sides[0], cap, floor - range(sides[1])) ||
-        !ListSide(sides[1], cap, floor - range(sides[0]))) {
+    if (!ListSide(sides[0], cap, floor - range(sides[1]), want_ == Want::Largest) ||
+        !ListSide(sides[1], cap, floor - range(sides[0]), want_ == Want::Largest)) {
         return false;
     }
     const Sums& a = sides[0].prefix.back();
@@ -396,6 +405,111 @@ bool AntichainMeetInMiddle::MeetLists(Side sides[2], int64_t offset,
     }
     Recycle(sides[0]);
     Recycle(sides[1]);
+    return true;
+}
+
+// Four lists where two would be too long: the parts dealt to four quarters by the number of
+// their sets below the cap, each quarter listed, and the first two against the last two without
+// their pairs ever being listed (FourListMeet). Nothing when the quarters would be too long
+// themselves, or their pairs too many to make.
+std::optional<bool> AntichainMeetInMiddle::MeetFour(const std::vector<int>& parts, int64_t offset,
+                                                    const std::vector<int>& taken, bool top) {
+    constexpr size_t kQuarters = 4;
+    if (parts.size() < kQuarters) {
+        return std::nullopt;
+    }
+    const int64_t cap = hi_ - offset;
+    const int64_t floor = lo_ - offset;
+    std::vector<Counts> counts(parts.size());
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (!CountPart(parts[k], cap, counts[k])) {
+            return std::nullopt;
+        }
+    }
+    std::vector<size_t> byCount(parts.size());
+    for (size_t k = 0; k < byCount.size(); ++k) {
+        byCount[k] = k;
+    }
+    std::stable_sort(byCount.begin(), byCount.end(),
+                     [&counts](size_t a, size_t b) { return Total(counts[a]) > Total(counts[b]); });
+    std::array<Counts, kQuarters> quarter;
+    quarter.fill({1.0});
+    std::array<Side, kQuarters> sides;
+    for (size_t k : byCount) {
+        size_t q = 0;
+        for (size_t i = 1; i < kQuarters; ++i) {
+            q = Total(quarter[i]) < Total(quarter[q]) ? i : q;
+        }
+        sides[q].parts.push_back(parts[k]);
+        countWork_ += Convolve(quarter[q], counts[k]);
+        if (countWork_ > limits_.countWork) {
+            return std::nullopt;
+        }
+    }
+    double pairs = 0.0;
+    for (size_t i = 0; i < kQuarters; i += 2) {
+        if (Total(quarter[i]) > static_cast<double>(limits_.largestQuarter) ||
+            Total(quarter[i + 1]) > static_cast<double>(limits_.largestQuarter)) {
+            return std::nullopt;
+        }
+        Counts both = quarter[i];
+        countWork_ += Convolve(both, quarter[i + 1]);
+        pairs += Total(both);
+    }
+    // Where a group can be opened, branching on it splits the sets far more cheaply than a
+    // long sweep, unless the sweep is short.
+    const bool opens = std::any_of(parts.begin(), parts.end(), [this](int p) { return Opens(p); });
+    const auto work = static_cast<double>(longSweeps_ && !opens ? limits_.longFourListWork
+                                                                : limits_.fourListWork);
+    if (pairs > work) {
+        return std::nullopt;
+    }
+    int64_t ranges = 0;
+    for (const Side& side : sides) {
+        for (int p : side.parts) {
+            ranges += Range(p);
+        }
+    }
+    std::array<const Sums*, kQuarters> lists{};
+    for (size_t i = 0; i < kQuarters; ++i) {
+        int64_t own = 0;
+        for (int p : sides[i].parts) {
+            own += Range(p);
+        }
+        if (!ListSide(sides[i], cap, floor - (ranges - own), true)) {
+            return std::nullopt;
+        }
+        lists[i] = &sides[i].prefix.back();
+    }
+    const FourListMeet::Outcome met = FourListMeet::LargestIn(
+        lists, floor, cap, want_ == Want::Any, top, static_cast<int64_t>(work), gate_);
+    if (!met.complete) {
+        return false;
+    }
+    if (met.sum >= 0 && !(best_.Found() && best_.sum >= offset + met.sum)) {
+        // The nodes cost little beside the sweep, and a set named tells the builder more than
+        // a sum does.
+        std::vector<int> nodes = taken;
+        rebuilding_ = true;
+        for (size_t i = 0; i < kQuarters; ++i) {
+            Rebuild(sides[i], met.shares[i], nodes);
+        }
+        rebuilding_ = false;
+        best_ = SearchAnswer::Yes(offset + met.sum, std::move(nodes));
+    }
+    if (top && met.sum < 0 && met.below >= 0) {
+        std::vector<int> nodes;
+        rebuilding_ = true;
+        for (size_t i = 0; i < kQuarters; ++i) {
+            Rebuild(sides[i], met.belowShares[i], nodes);
+        }
+        rebuilding_ = false;
+        std::sort(nodes.begin(), nodes.end());
+        below_ = SearchAnswer::Yes(met.below, std::move(nodes));
+    }
+    for (Side& side : sides) {
+        Recycle(side);
+    }
     return true;
 }
 
@@ -428,8 +542,7 @@ void AntichainMeetInMiddle::Keep(int64_t offset, int64_t sum, const std::vector<
 // The sums of each prefix of a side's parts up to cap. A sum that stays below floor even with the
 // largest sums of the parts after it can never count and is left out. Only finding the nodes
 // behind a sum reads the earlier prefixes; a question about whether keeps the last one.
-bool AntichainMeetInMiddle::ListSide(Side& side, int64_t cap, int64_t floor) {
-    const bool keepAll = want_ == Want::Largest;
+bool AntichainMeetInMiddle::ListSide(Side& side, int64_t cap, int64_t floor, bool keepAll) {
     // A part of large sums adds few to a list, one of small sums nearly doubles it: the lists
     // stay short longest with the large ones first.
     std::stable_sort(side.parts.begin(), side.parts.end(),
@@ -581,7 +694,7 @@ void AntichainMeetInMiddle::RebuildPart(int root, int64_t sum, std::vector<int>&
         }
         Side children;
         children.parts.assign(f.ChildrenBegin(v), f.ChildrenEnd(v));
-        ListSide(children, want, 0);
+        ListSide(children, want, 0, true);
         for (const auto& share : Shares(children, want)) {
             work.push_back(share);
         }

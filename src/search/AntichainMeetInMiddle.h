@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,13 @@ class ProgressGate;
 // every way through on forests small enough to check.
 struct MeetLimits {
     size_t largestList = size_t{1} << 23;
-    int64_t budget = int64_t{1} << 28;        // list entries and table words in all
-    int64_t largestTable = int64_t{1} << 27;  // bits
-    int64_t tableWork = int64_t{1} << 24;     // nodes times words
-    int64_t countWork = int64_t{1} << 25;     // additions for counting the sets below a cap
+    int64_t budget = int64_t{1} << 28;            // list entries and table words in all
+    int64_t largestTable = int64_t{1} << 27;      // bits
+    int64_t tableWork = int64_t{1} << 24;         // nodes times words
+    int64_t countWork = int64_t{1} << 25;         // additions for counting the sets below a cap
+    size_t largestQuarter = size_t{1} << 21;      // of four lists, each
+    int64_t fourListWork = int64_t{1} << 22;      // pair sums four lists may make
+    int64_t longFourListWork = int64_t{1} << 30;  // the same, with long sweeps allowed
 };
 
 // Exact answers for large sizes by meeting in the middle (Horowitz and Sahni) over the sets of
@@ -45,8 +49,15 @@ public:
     // A sum in [lo, hi]: yes with it (and its nodes, for Largest), no when there is none, and
     // unknown when the limits were reached first.
     SearchAnswer LargestIn(int64_t lo, int64_t hi, Want want = Want::Largest);
+    // Whether four lists may sweep up to longFourListWork pair sums where no group could be
+    // opened instead: worth it where the whole container is a flat list, for which nothing
+    // else answers; in a tree the depth-first search with its bounds is often quicker.
+    void AllowLongSweeps(bool allow) { longSweeps_ = allow; }
     // Work done by the last call, in list entries and table words.
     int64_t Spent() const { return spent_; }
+    // After a no from four lists over the whole forest: the largest sum up to hi there is, with
+    // its nodes, since the sweep that proved the no has met it; no otherwise.
+    const SearchAnswer& LargestBelow() const { return below_; }
 
 private:
     using Sums = std::vector<int64_t>;
@@ -63,6 +74,8 @@ private:
     bool MeetTable(const std::vector<int>& listed, const std::vector<int>& tabled, int64_t offset,
                    const std::vector<int>& taken);
     bool MeetLists(Side sides[2], int64_t offset, const std::vector<int>& taken);
+    std::optional<bool> MeetFour(const std::vector<int>& parts, int64_t offset,
+                                 const std::vector<int>& taken, bool top);
     // How long the longer of two lists may grow, from the sets there are or from those counted
     // below the cap; a count is close, so it gets less leeway than the number of sets.
     struct Split {
@@ -85,7 +98,7 @@ private:
     // The largest sum a node's subtree can make.
     int64_t Range(int v) const { return forest_.Best(v); }
     void Measure();
-    bool ListSide(Side& side, int64_t cap, int64_t floor);
+    bool ListSide(Side& side, int64_t cap, int64_t floor, bool keepAll);
     bool PartSums(int root, int64_t cap, Sums& sums);
     bool Combine(const Sums& a, const Sums& b, int64_t cap, Sums& out);
     std::vector<std::pair<int, int64_t>> Shares(const Side& side, int64_t sum);
@@ -109,6 +122,9 @@ private:
     bool rebuilding_ = false;         // the limits were checked while the sums were listed
     std::vector<uint64_t> estimate_;  // per node: how many sets its subtree holds
     SearchAnswer best_;               // the best sum kept so far, as the answer stands
+    SearchAnswer below_;              // see LargestBelow
+    bool top_ = false;                // the next Solve is about the whole forest
+    bool longSweeps_ = false;
     SubsetSumTable table_;
     std::vector<uint64_t> row_;
     std::vector<Sums> spare_;  // lists' memory, kept for the next lists

@@ -12,6 +12,7 @@
 #include "search/CounterOrderSearch.h"
 #include "search/FlatCounterFirst.h"
 #include "search/GreedyFill.h"
+#include "search/ResidueTable.h"
 #include "search/SumBounds.h"
 
 namespace tarvex {
@@ -19,6 +20,11 @@ namespace tarvex {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Below this many sets expected in a range, the flat search asks the builder first.
+constexpr double kFewSets = 5.0;
+// Lists up to this long are short enough for the builder to ask about once per member.
+constexpr std::ptrdiff_t kShortList = 4096;
 
 // The fast search: whole units of the step, with the decision and the builder.
 class ExactSearch {
@@ -30,10 +36,10 @@ public:
           weights_(Units(problem.sizes, bounds.Step())),
           decision_(weights_, relation, gate),
           builder_(weights_, relation, decision_, gate),
-          flatSearch_(weights_, gate),
-          none_(relation),
-          flat_(std::all_of(problem.parent.begin(), problem.parent.end(),
-                            [](int p) { return p < 0; })) {}
+          flatSearch_(flatWeights_, gate),
+          residues_(flatWeights_, gate),
+          relation_(relation),
+          none_(relation) {}
 
     // Unknown when a question could not be answered.
     SearchAnswer Run() {
@@ -47,6 +53,9 @@ public:
         if (!improves || *improves > hi_) {
             return SearchAnswer::No();
         }
+        flat_ = FlatAmongTakeable();
+        decision_.AllowLongSweeps(flat_);
+        residuesReady_ = flat_ && residues_.Prepare(hi_);
         if (p_.stopAtSmallest) {
             const double smallest = p_.minCandSize;
             const auto lo = smallest >= p_.capacity ? improves : ThresholdUnits(smallest, false);
@@ -64,7 +73,8 @@ public:
         if (fullest.verdict != SearchAnswer::Verdict::No) {
             return fullest;
         }
-        SearchAnswer best = decision_.Largest(p_.Count(), none_, *improves, hi_);
+        SearchAnswer best = residuesReady_ ? residues_.Largest(*improves, hi_)
+                                           : decision_.Largest(p_.Count(), none_, *improves, hi_);
         if (!best.Found()) {
             return best;
         }
@@ -92,16 +102,80 @@ private:
         return threshold == -kInfinity ? 0 : static_cast<int64_t>(threshold / bounds_.Step());
     }
 
+    // Whether no candidate that a set in range could hold lies above another. Only sizes
+    // above 0 and at most hi_ can be in such a set (a candidate of size 0 never is in the first
+    // one, which is as good without it), so a tree whose folders are all too large to fit, or a
+    // list under one folder, is searched as the flat list of its files.
+    bool FlatAmongTakeable() {
+        const ForestIndex& forest = relation_.Forest();
+        const auto takeable = [this](int v) {
+            const int64_t w = weights_[static_cast<size_t>(v)];
+            return w > 0 && w <= hi_;
+        };
+        // Preorder puts every ancestor before its subtree; the takeable ancestor met last on
+        // the way down is the one whose subtree is still open.
+        int openUntil = 0;  // preorder position up to which a takeable ancestor's subtree runs
+        flatPositions_.clear();
+        flatWeights_.clear();
+        for (int i = 0; i < forest.Count(); ++i) {
+            const int v = forest.AtPreorder(i);
+            if (!takeable(v)) {
+                continue;
+            }
+            if (i < openUntil) {
+                return false;
+            }
+            openUntil = forest.Leave(v);
+            flatPositions_.push_back(v);
+        }
+        std::sort(flatPositions_.begin(), flatPositions_.end());
+        flatTotal_ = 0;
+        for (int v : flatPositions_) {
+            flatWeights_.push_back(weights_[static_cast<size_t>(v)]);
+            flatTotal_ += flatWeights_.back();
+        }
+        return true;
+    }
+
     // The first set in counter order with a sum in [lo, hi_]; known: one such set, or empty.
-    // Without relations the flat walk answers, unless it runs out of steps.
+    // Without relations among the candidates that can be taken, the flat walk answers, unless
+    // it runs out of steps.
     SearchAnswer FirstIn(int64_t lo, std::vector<int> known) {
+        if (residuesReady_) {
+            return FlatPositions(residues_.FirstIn(lo, hi_));
+        }
+        // In a short list, where sets in range are likely none, the builder's decisions prove
+        // it far sooner than a walk; where a set holds most of the list, their tables of
+        // shortfalls and lists of what is left out find it sooner. The walk is tried after
+        // them. The builder asks about the list once per member, so a long list is left to the
+        // walk.
+        const bool builderFirst =
+            flat_ && std::ssize(flatPositions_) <= kShortList &&
+            (2 * lo > flatTotal_ || flatSearch_.ExpectedSets(lo, hi_) < kFewSets);
+        if (builderFirst) {
+            SearchAnswer built = builder_.Run(lo, hi_, known);
+            if (built.Proven()) {
+                return built;
+            }
+        }
         if (flat_) {
             SearchAnswer answer = flatSearch_.Run(lo, hi_);
             if (answer.Proven()) {
-                return answer;
+                return FlatPositions(std::move(answer));
             }
         }
+        if (builderFirst) {
+            return SearchAnswer::Unknown();
+        }
         return builder_.Run(lo, hi_, std::move(known));
+    }
+
+    // The flat searches name positions in their own list.
+    SearchAnswer FlatPositions(SearchAnswer answer) const {
+        for (int& member : answer.members) {
+            member = flatPositions_[static_cast<size_t>(member)];
+        }
+        return answer;
     }
 
     double FreeAfter(int64_t sum) const {
@@ -113,9 +187,17 @@ private:
     std::vector<int64_t> weights_;
     AntichainDecision decision_;
     CounterFirstSearch builder_;
+    // The candidates a set in range can hold, when none of them lies above another, and their
+    // weights: the flat walk's list.
+    std::vector<int> flatPositions_;
+    std::vector<int64_t> flatWeights_;
+    int64_t flatTotal_ = 0;
     FlatCounterFirst flatSearch_;
+    ResidueTable residues_;
+    const CandidateRelation& relation_;
     ExclusionSet none_;
-    bool flat_;  // no candidate lies above another
+    bool flat_ = false;
+    bool residuesReady_ = false;  // the residue table answers every question
     int64_t hi_ = 0;
 };
 

@@ -61,6 +61,14 @@ SearchAnswer CounterFirstSearch::Highest(int64_t lo, int64_t hi) {
     if (within_ == 0) {
         return Upwards(lo, hi);
     }
+    // No set can end below the first prefix that holds enough.
+    return FromKnown(-1, lo, hi);
+}
+
+// With a set known: first whether the prefix without its highest member holds one too, since
+// the set's highest member is often the one sought; then halving from `low`, or, when that is
+// -1, from where the prefix first holds enough.
+SearchAnswer CounterFirstSearch::FromKnown(int low, int64_t lo, int64_t hi) {
     for (int tries = 0; tries < kDirectTries; ++tries) {
         const int top = within_ - 1;
         switch (Reaches(top, lo, hi)) {
@@ -72,9 +80,10 @@ SearchAnswer CounterFirstSearch::Highest(int64_t lo, int64_t hi) {
                 break;
         }
     }
-    // No set can end below the first prefix that holds enough.
-    const int first = decision_.FirstHolding(within_ - 1, chosen_, lo, hi);
-    return Halving(std::max(first - 1, 0), lo, hi);
+    if (low < 0) {
+        low = std::max(decision_.FirstHolding(within_ - 1, chosen_, lo, hi) - 1, 0);
+    }
+    return Halving(low, lo, hi);
 }
 
 // From the first prefix that holds enough, in steps that double, until a set is found; then
@@ -91,7 +100,7 @@ SearchAnswer CounterFirstSearch::Upwards(int64_t lo, int64_t hi) {
             case SearchAnswer::Verdict::Unknown:
                 return SearchAnswer::Unknown();
             case SearchAnswer::Verdict::Yes:
-                return Halving(without, lo, hi);
+                return known_.empty() ? Halving(without, lo, hi) : FromKnown(without, lo, hi);
             case SearchAnswer::Verdict::No:
                 break;
         }

@@ -34,6 +34,7 @@ private:
     // be answered.
     SearchAnswer Highest(int64_t lo, int64_t hi);
     SearchAnswer Upwards(int64_t lo, int64_t hi);
+    SearchAnswer FromKnown(int low, int64_t lo, int64_t hi);
     SearchAnswer Halving(int low, int64_t lo, int64_t hi);
     SearchAnswer Member(int h) const;
     // Whether a set within the first `before` positions qualifies.

@@ -35,7 +35,8 @@ SearchAnswer CounterOrderSearch::Run(const Goal& goal) {
     steps_ = 0;
     work_ = 0;
     finished_ = bounds_.Bounded() && (Unreachable() || !MayGoDeeper(n_));
-    frames_.push_back({FirstWorthTrying(n_), n_});
+    const int first = FirstWorthTrying(n_);
+    frames_.push_back({first, n_, first});
     while (!frames_.empty() && !finished_) {
         Step();
     }
@@ -84,7 +85,8 @@ void CounterOrderSearch::Step() {
     Take(t);
     Evaluate();
     if (!finished_ && t > 0 && !AtLimit() && MayGoDeeper(t)) {
-        frames_.push_back({FirstWorthTrying(t), t});
+        const int first = FirstWorthTrying(t);
+        frames_.push_back({first, t, first});
     } else {
         Drop();
     }
@@ -174,7 +176,10 @@ void CounterOrderSearch::Evaluate() {
     }
 }
 
-// The counter has passed every combination below the chosen ones with t added.
+// The counter has passed every combination below the chosen ones with t added: that share of
+// the counter's numbers, or, where the candidates are many and that share stays near nothing,
+// the frames read as the digits of a number in mixed radix, each frame's candidates tried out
+// of those it has, which moves on as steadily as the walk does.
 double CounterOrderSearch::Fraction(int t) const {
     double covered = std::ldexp(1.0, t - n_);
     for (int i : chosen_.Chosen()) {
@@ -183,7 +188,17 @@ double CounterOrderSearch::Fraction(int t) const {
         }
         covered += std::ldexp(1.0, i - n_);
     }
-    return std::min(covered, 1.0);
+    double walked = 0.0;
+    double scale = 1.0;
+    for (const Frame& frame : frames_) {
+        const int width = frame.end - frame.begin;
+        if (width <= 0 || scale < 1e-9) {
+            break;
+        }
+        scale /= width;
+        walked += scale * std::max(frame.next - 1 - frame.begin, 0);
+    }
+    return std::min(std::max(covered, walked), 1.0);
 }
 
 // Added up from the first candidate on, exactly as the set's size is added up.

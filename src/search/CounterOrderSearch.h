@@ -46,6 +46,7 @@ private:
     struct Frame {
         int next;
         int end;
+        int begin;  // the first candidate the frame tries
     };
 
     double Sum() const { return sums_.back(); }

@@ -54,6 +54,23 @@ SearchAnswer FlatCounterFirst::Run(int64_t lo, int64_t hi) {
     }
 }
 
+double FlatCounterFirst::ExpectedSets(int64_t lo, int64_t hi) const {
+    constexpr int kSteps = 256;
+    if (hi <= 0 || lo > hi) {
+        return 0.0;
+    }
+    const double unit = static_cast<double>(hi) / kSteps;
+    std::array<double, kSteps + 1> counts{};
+    counts[0] = 1.0;
+    for (int64_t w : weights_) {
+        const auto step = static_cast<int>(std::lround(static_cast<double>(w) / unit));
+        for (int i = kSteps; i >= step && step >= 0; --i) {
+            counts[static_cast<size_t>(i)] += counts[static_cast<size_t>(i - step)];
+        }
+    }
+    return counts[kSteps] * static_cast<double>(hi - lo + 1) / unit;
+}
+
 // The sums of positions [0, low) up to hi, in order and each once, merged one candidate at a
 // time; and the buckets over them.
 void FlatCounterFirst::ListLow(int low, int64_t hi) {
@@ -201,11 +218,23 @@ SearchAnswer FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, int64_t hi
     std::vector<Frame> stack{{end, 0}};
     std::vector<int> chosen;
     int64_t sum = 0;
+    gate_.BeginStep();
     for (int64_t step = 0; !stack.empty(); ++step) {
         if (step >= steps || ++spent_ > kBudget) {
             return SearchAnswer::Unknown();
         }
         gate_.Tick();
+        if ((step & 4095) == 0) {
+            // The share of the high part's sets in counter order walked: the branches taken,
+            // from the top, as the digits of a binary fraction.
+            double walked = 0.0;
+            double digit = 0.5;
+            for (size_t k = 0; k < std::min<size_t>(stack.size(), 60); ++k) {
+                walked += stack[k].phase == 2 ? digit : 0.0;
+                digit /= 2;
+            }
+            gate_.SetStep(walked);
+        }
         Frame& frame = stack.back();
         const int p = frame.p;
         switch (frame.phase) {

@@ -31,6 +31,10 @@ public:
 
     // Yes with the set, its members in increasing order; unknown when the walks ran out of steps.
     SearchAnswer Run(int64_t lo, int64_t hi);
+    // About how many sets have a sum in [lo, hi]: the sets counted by their sums in 256 steps
+    // up to hi, spread evenly over the last step. Where it is far below one, the answer is
+    // likely no, which a walk can only tell by walking everything.
+    double ExpectedSets(int64_t lo, int64_t hi) const;
 
 private:
     void ListLow(int low, int64_t hi);

@@ -27,6 +27,12 @@ public:
     // How much of the current container's search is done, 0 to 1; a smaller value than before
     // is ignored.
     void SetShare(double share);
+    // A piece of work begins (one question, one walk, one table): what the last one came to is
+    // kept. A search can seldom tell how many such pieces are left, so each fills an eighth of
+    // the share that is left, until SetShare moves the share on.
+    void BeginStep();
+    // How far the piece of work now going on has come, 0 to 1.
+    void SetStep(double step);
     // Work done, in units of about one step of a search.
     void Tick(int64_t weight = 1) {
         ticks_ += weight;
@@ -45,9 +51,12 @@ private:
 
     void Look();
 
+    static constexpr double kStepShare = 0.125;
+
     SearchProgressCallback callback_;
     SearchProgress progress_;
     double share_ = 0.0;
+    double step_ = 0.0;
     int64_t ticks_ = 0;
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };

@@ -38,6 +38,7 @@ ResultRun::~ResultRun() {
 
 void ResultRun::Start(const clsContainers& Cntnrs, const clsEntities& Ents, SortMethod method,
                       const QString& RootName, std::function<void()> finished) {
+    method_ = method;
     elapsed_.start();
     poll_.start();
     worker_ = std::thread([this, &Cntnrs, &Ents, method, RootName, finished = std::move(finished)] {
@@ -94,6 +95,9 @@ void ResultRun::Poll() {
                           {progress->containerName, NumberText::Format(progress->container),
                            NumberText::Format(progress->containerCount)}));
     dialog_->SetFraction(progress->fraction);
+    if (method_ == SortMethod::LeastFree && elapsed_.elapsed() >= kHintDelay.count()) {
+        dialog_->SetHint(strings_.StringFromIniFile(str::MethodTwoFaster));
+    }
 }
 
 void ResultRun::ShowProgress() {

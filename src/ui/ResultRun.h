@@ -36,6 +36,8 @@ public:
     };
 
     static constexpr std::chrono::milliseconds kProgressDelay{500};
+    // After this long, a run of sort method 1 says that method 2 is usually much faster.
+    static constexpr std::chrono::milliseconds kHintDelay{3000};
 
     ResultRun(QWidget& window, const InterfaceStrings& strings);
     // Stops a run that is still going and waits for it; then enables the window again and
@@ -66,6 +68,7 @@ private:
     std::optional<RunProgress> latest_;  // guarded by mutex_
     Outcome outcome_;                    // written by the worker, read after it was joined
     QElapsedTimer elapsed_;
+    SortMethod method_ = SortMethod::LeastFree;
     QTimer poll_;
     std::unique_ptr<RunProgressDialog> dialog_;
     std::thread worker_;

@@ -17,6 +17,7 @@ RunProgressDialog::RunProgressDialog(QWidget* owner, const QString& cancelText)
     : QDialog(owner),
       label_(new QLabel(this)),
       bar_(new QProgressBar(this)),
+      hint_(new QLabel(this)),
       cancel_(new QPushButton(cancelText, this)) {
     setObjectName(QStringLiteral("RunProgressDialog"));
     setWindowTitle(ProgramTitle());
@@ -24,6 +25,9 @@ RunProgressDialog::RunProgressDialog(QWidget* owner, const QString& cancelText)
     setMinimumWidth(360);
     label_->setObjectName(QStringLiteral("progressText"));
     bar_->setObjectName(QStringLiteral("progressBar"));
+    hint_->setObjectName(QStringLiteral("progressHint"));
+    hint_->setWordWrap(true);
+    hint_->hide();
     cancel_->setObjectName(QStringLiteral("progressCancel"));
     bar_->setRange(0, kSteps);
     bar_->setValue(0);
@@ -34,6 +38,7 @@ RunProgressDialog::RunProgressDialog(QWidget* owner, const QString& cancelText)
     auto* column = new QVBoxLayout(this);
     column->addWidget(label_);
     column->addWidget(bar_);
+    column->addWidget(hint_);
     column->addLayout(buttons);
 
     connect(cancel_, &QPushButton::clicked, this, &RunProgressDialog::reject);
@@ -41,6 +46,11 @@ RunProgressDialog::RunProgressDialog(QWidget* owner, const QString& cancelText)
 
 void RunProgressDialog::SetText(const QString& text) {
     label_->setText(text);
+}
+
+void RunProgressDialog::SetHint(const QString& hint) {
+    hint_->setText(hint);
+    hint_->setVisible(!hint.isEmpty());
 }
 
 void RunProgressDialog::SetFraction(double fraction) {
@@ -54,6 +64,10 @@ void RunProgressDialog::SetIndeterminate() {
 
 QString RunProgressDialog::Text() const {
     return label_->text();
+}
+
+QString RunProgressDialog::Hint() const {
+    return hint_->isVisibleTo(this) ? hint_->text() : QString();
 }
 
 double RunProgressDialog::Fraction() const {

@@ -18,12 +18,15 @@ public:
     RunProgressDialog(QWidget* owner, const QString& cancelText);
 
     void SetText(const QString& text);
+    // A line below the bar, for advice on long work; hidden while empty.
+    void SetHint(const QString& hint);
     // 0 to 1.
     void SetFraction(double fraction);
     // For work of unknown length: the bar only shows that something is going on.
     void SetIndeterminate();
 
     QString Text() const;
+    QString Hint() const;
     double Fraction() const;
 
 signals:
@@ -37,6 +40,7 @@ private:
 
     QLabel* label_;
     QProgressBar* bar_;
+    QLabel* hint_;
     QPushButton* cancel_;
 };
 

@@ -47,6 +47,37 @@ TEST(ConsoleProgress, DrawsAChangedLineOnlyAndWipesItAtTheEnd) {
     EXPECT_EQ(out.Contents(), "\r" + line + "\r" + QByteArray(line.size(), ' ') + "\r");
 }
 
+// The hint comes on the line below once it is due, and the cursor goes back up to the
+// progress line, where every redraw begins; the end wipes both lines.
+TEST(ConsoleProgress, AddsTheHintOnTheLineBelowOnceItIsDue) {
+    MemoryStream out;
+    const InterfaceStrings strings;
+    ConsoleProgress progress(out.Stream(), true, 80, strings, std::chrono::milliseconds(0));
+    progress.SetHint("Sort method 2 is usually much faster on such input.",
+                     std::chrono::milliseconds(0));
+    EXPECT_TRUE(progress(kHalfway));
+    EXPECT_TRUE(progress(kHalfway));
+    const QByteArray line = "Container 2 of 3, Box A: 42%";
+    const QByteArray hint = "Sort method 2 is usually much faster on such input.";
+    EXPECT_EQ(out.Contents(), "\r" + line + "\n" + hint + "\x1b[1A\r");
+    progress.Finish();
+    EXPECT_EQ(out.Contents(), "\r" + line + "\n" + hint + "\x1b[1A\r" + "\r" +
+                                  QByteArray(line.size(), ' ') + "\r" + "\n" +
+                                  QByteArray(hint.size(), ' ') + "\x1b[1A\r");
+}
+
+TEST(ConsoleProgress, KeepsTheHintBackUntilItIsDue) {
+    MemoryStream out;
+    const InterfaceStrings strings;
+    ConsoleProgress progress(out.Stream(), true, 80, strings, std::chrono::milliseconds(0));
+    progress.SetHint("later", std::chrono::hours(1));
+    EXPECT_TRUE(progress(kHalfway));
+    const QByteArray line = "Container 2 of 3, Box A: 42%";
+    EXPECT_EQ(out.Contents(), "\r" + line);
+    progress.Finish();
+    EXPECT_EQ(out.Contents(), "\r" + line + "\r" + QByteArray(line.size(), ' ') + "\r");
+}
+
 TEST(ConsoleProgress, ShowsTheScanOnTheSameLineAsTheRun) {
     MemoryStream out;
     const InterfaceStrings strings;

@@ -74,6 +74,15 @@ TEST_P(AntichainDecisionShapes, AnswersAsTheSetsThereAreSay) {
                 EXPECT_EQ(most.sum, *largest);
                 ExpectNamesASet(inst.weights, allowed, most);
             }
+            // The question the search asks first: the largest sum of all up to a limit.
+            const std::optional<int64_t> widest = LargestSumIn(inst.weights, allowed, 1, hi);
+            const auto all = decision.Largest(before, chosen, 1, hi);
+            ASSERT_NE(all.verdict, SearchAnswer::Verdict::Unknown);
+            EXPECT_EQ(all.verdict == SearchAnswer::Verdict::Yes, widest.has_value());
+            if (widest) {
+                EXPECT_EQ(all.sum, *widest);
+                ExpectNamesASet(inst.weights, allowed, all);
+            }
             const int first = decision.FirstHolding(before, chosen, lo, hi);
             for (int shorter = 0; shorter < std::min(first, before + 1); ++shorter) {
                 for (uint32_t mask : Allowed(p, antichains, shorter, chosenList)) {

@@ -43,6 +43,8 @@ TEST(AntichainMeetInMiddleTest, ShortListsAnswerAsTheSetsThereAreSay) {
     MeetLimits counting;
     counting.largestList = 64;
     counting.largestTable = 0;
+    // Two lists only: four would answer most of these questions before any branching.
+    counting.fourListWork = 0;
     // Counting given up at once, or partway through dealing the parts to the sides.
     MeetLimits barely = counting;
     barely.countWork = 0;
@@ -109,6 +111,74 @@ TEST(AntichainMeetInMiddleTest, ShortListsAnswerAsTheSetsThereAreSay) {
                 EXPECT_GT(answered, questions / 2);
             }
         }
+    }
+}
+
+// Lists too short for two sides but long enough for four: the quarters are listed and met
+// without their pairs being listed. The answers are what the sets there are say, and the sets
+// named, also for a question about whether only, are sets of that sum.
+TEST(AntichainMeetInMiddleTest, FourListsAnswerAsTheSetsThereAreSay) {
+    const Shape shapes[] = {
+        {"flat file sizes", 16, 0.0, false, false, Weights::Files},
+        {"nested, groups first", 16, 0.4, false, false, Weights::Files},
+        {"nested bytes, shuffled", 16, 0.5, false, true, Weights::Bytes},
+        {"flat small sizes", 16, 0.0, false, false, Weights::Small},
+    };
+    MeetLimits four;
+    four.largestList = 40;
+    four.largestTable = 0;
+    std::mt19937_64 rng(2718);
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        int questions = 0;
+        int answered = 0;
+        for (int round = 0; round < 12; ++round) {
+            const Instance inst = MakeInstance(rng, shape);
+            const SearchProblem& p = inst.problem;
+            const CandidateRelation relation(p);
+            const ExclusionSet none(relation);
+            const std::vector<uint32_t> antichains = Antichains(p);
+            for (int q = 0; q < 8; ++q) {
+                const int64_t pivot = SumOf(inst.weights, antichains[rng() % antichains.size()]);
+                const int64_t width = q % 2 == 0 ? 0 : pivot / 20;
+                const int64_t lo = std::max<int64_t>(pivot - width + q % 4 / 2, 1);
+                const int64_t hi = pivot + width;
+                const std::optional<int64_t> largest =
+                    LargestSumIn(inst.weights, antichains, lo, hi);
+                TakeableForest forest(inst.weights, relation);
+                forest.Build(p.Count(), none, hi);
+                ProgressGate gate{SearchProgressCallback{}};
+                AntichainMeetInMiddle meet(forest, gate, four);
+                const auto want = q % 3 == 0 ? AntichainMeetInMiddle::Want::Any
+                                             : AntichainMeetInMiddle::Want::Largest;
+                ++questions;
+                const SearchAnswer found = meet.LargestIn(lo, hi, want);
+                if (found.verdict == SearchAnswer::Verdict::Unknown) {
+                    continue;
+                }
+                ++answered;
+                SCOPED_TRACE("round " + std::to_string(round) + ", [" + std::to_string(lo) + ", " +
+                             std::to_string(hi) + "]");
+                ASSERT_EQ(found.verdict == SearchAnswer::Verdict::Yes, largest.has_value());
+                if (found.verdict != SearchAnswer::Verdict::Yes) {
+                    continue;
+                }
+                EXPECT_GE(found.sum, lo);
+                EXPECT_LE(found.sum, hi);
+                if (want == AntichainMeetInMiddle::Want::Largest) {
+                    EXPECT_EQ(found.sum, *largest);
+                } else if (found.members.empty()) {
+                    continue;
+                }
+                SearchAnswer named = SearchAnswer::Yes(found.sum);
+                for (int node : found.members) {
+                    named.members.push_back(forest.Candidate(node));
+                }
+                std::sort(named.members.begin(), named.members.end());
+                ExpectNamesASet(inst.weights, antichains, named);
+            }
+        }
+        EXPECT_GT(answered, questions * 3 / 4);
     }
 }
 

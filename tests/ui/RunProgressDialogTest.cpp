@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -44,6 +45,20 @@ TEST(RunProgressDialog, KeepsTheShareBetweenNoneAndAll) {
     }
     dialog.SetText("Filling Box (container 1 of 2)");
     EXPECT_EQ(dialog.Text(), "Filling Box (container 1 of 2)");
+}
+
+// The hint line is there only while it has a text.
+TEST(RunProgressDialog, ShowsAHintOnlyWhileThereIsOne) {
+    RunProgressDialog dialog(nullptr, "Cancel");
+    dialog.show();
+    EXPECT_EQ(dialog.Hint(), QString());
+    EXPECT_FALSE(dialog.findChild<QLabel*>("progressHint")->isVisible());
+    dialog.SetHint("Sort method 2 is usually much faster on such input.");
+    EXPECT_EQ(dialog.Hint(), "Sort method 2 is usually much faster on such input.");
+    EXPECT_TRUE(dialog.findChild<QLabel*>("progressHint")->isVisible());
+    dialog.SetHint(QString());
+    EXPECT_EQ(dialog.Hint(), QString());
+    EXPECT_FALSE(dialog.findChild<QLabel*>("progressHint")->isVisible());
 }
 
 }  // namespace
