@@ -197,9 +197,9 @@ std::optional<FewestRun::Outcome> FewestRun::Run(const clsContainers& given,
     // With no other container the report still names the medium, as with the other methods.
     if (outcome.result.ResultTable.empty()) {
         clsContainers media;
-        outcome.result.ResultTable.push_back({media.Add(MediaRun::ContainerName(medium.name, 1),
-                                                        medium.capacity),
-                                              clsEntities(tree.Rule()), 0.0, medium.capacity});
+        outcome.result.ResultTable.push_back(
+            {media.Add(MediaRun::ContainerName(medium.name, 1), medium.capacity),
+             clsEntities(tree.Rule()), 0.0, medium.capacity});
     }
     return outcome;
 }

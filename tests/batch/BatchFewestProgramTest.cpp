@@ -21,11 +21,9 @@ protected:
         quint32 seed = 2112;
         for (int i = 0; i < 48; ++i) {
             seed = seed * 1103515245u + 12345u;
-            MakeFile(QStringLiteral("music/artist%1/album%2/track%3.flac")
-                         .arg(i % 4)
-                         .arg(i % 3)
-                         .arg(i),
-                     30000 + (seed >> 8) % 170000);
+            MakeFile(
+                QStringLiteral("music/artist%1/album%2/track%3.flac").arg(i % 4).arg(i % 3).arg(i),
+                30000 + (seed >> 8) % 170000);
         }
         MakeFile("music/video.mkv", 3000000);
     }
@@ -38,9 +36,9 @@ protected:
         return lines.isEmpty() ? QString() : lines.last();
     }
 
-    const QStringList base_{"--scan",         "music",  "--media",       "Disc=1M",
-                            "--block-size",   "2048",   "--entry-overhead", "200",
-                            "--reserve",      "10k",    "--method",      "fewest"};
+    const QStringList base_{"--scan",       "music", "--media",          "Disc=1M",
+                            "--block-size", "2048",  "--entry-overhead", "200",
+                            "--reserve",    "10k",   "--method",         "fewest"};
 };
 
 // The whole command: the JSON, the lists and the report of the same run agree, the sizes are
@@ -74,7 +72,9 @@ TEST_F(BatchFewest, TheCommandWritesTheListsAndEndsTheReportWithTheProof) {
     for (int i = 1; i <= containers.size(); ++i) {
         expectedLists << QStringLiteral("%1-Disc_%2.txt").arg(i, 2, 10, QChar(u'0')).arg(i);
     }
-    expectedLists << "empty.txt" << "left-out.txt" << "unsorted.txt";
+    expectedLists << "empty.txt"
+                  << "left-out.txt"
+                  << "unsorted.txt";
     EXPECT_EQ(QDir(Path("lists")).entryList(QDir::Files, QDir::Name), expectedLists);
     EXPECT_EQ(Read("lists/unsorted.txt"), "music/video.mkv\n");
 
@@ -108,10 +108,10 @@ TEST_F(BatchFewest, TheCommandWritesTheListsAndEndsTheReportWithTheProof) {
 
 // A given container is filled first, as the first method fills it, then the discs follow.
 TEST_F(BatchFewest, TheGivenContainersComeFirst) {
-    const ProgramOutcome o = Run(base_ + QStringList{"--container", "Stick=2M", "--format", "json"});
+    const ProgramOutcome o =
+        Run(base_ + QStringList{"--container", "Stick=2M", "--format", "json"});
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
-    const QJsonArray containers =
-        QJsonDocument::fromJson(o.out).object()["containers"].toArray();
+    const QJsonArray containers = QJsonDocument::fromJson(o.out).object()["containers"].toArray();
     ASSERT_GE(containers.size(), 2);
     EXPECT_EQ(containers[0]["name"], "Stick");
     EXPECT_EQ(containers[1]["name"], "Disc 1");

@@ -163,8 +163,8 @@ QSet<QString> FilesBelow(const std::vector<Node>& nodes, const QString& name) {
 
 // Every file that fits on a disc is on exactly one, each disc within its capacity; the files
 // larger than a disc are unsorted.
-void ExpectSoundResult(const std::vector<Node>& nodes, const DistributionResult& r,
-                       double capacity, size_t given) {
+void ExpectSoundResult(const std::vector<Node>& nodes, const DistributionResult& r, double capacity,
+                       size_t given) {
     QSet<QString> placed;
     for (size_t d = given; d < r.ResultTable.size(); ++d) {
         const CntnrResult& c = r.ResultTable[d];
@@ -212,7 +212,7 @@ TEST(FewestRun, SmallTreesGetTheFewestDiscsThatABruteForceFinds) {
     const struct {
         const char* tree;
         double capacity;
-        int opened;             // how many folders are opened
+        int opened;            // how many folders are opened
         QStringList mustOpen;  // those that must be: larger than a disc, or holding too much
     } cases[] = {
         {"6 4 5 5 3 7", 10, 0, {}},
@@ -251,7 +251,8 @@ TEST(FewestRun, SmallTreesGetTheFewestDiscsThatABruteForceFinds) {
         EXPECT_EQ(proof.count, optimum);
         EXPECT_EQ(proof.proven, proof.count == proof.lowerBound);
         EXPECT_TRUE(proof.proven);
-        EXPECT_EQ(proof.openedFolders.size(), c.opened) << proof.openedFolders.join(' ').toStdString();
+        EXPECT_EQ(proof.openedFolders.size(), c.opened)
+            << proof.openedFolders.join(' ').toStdString();
         for (const QString& f : c.mustOpen) {
             EXPECT_TRUE(proof.openedFolders.contains(f))
                 << f.toStdString() << " of " << proof.openedFolders.join(' ').toStdString();
@@ -392,17 +393,25 @@ TEST(FewestRun, SizesThatAreNoWholeBytesAreRefusedByName) {
         int message;
         QStringList args;
     } cases[] = {
-        {"a decimal size", [] { return TreeBuilder().Element("a", 1.5).Element("b", 2).Build(); },
-         str::BatchFewestBadSize, {"a", "1.5"}},
-        {"a negative size", [] { return TreeBuilder().Element("a", 3).Element("b", -2).Build(); },
-         str::BatchFewestBadSize, {"b", "-2"}},
+        {"a decimal size",
+         [] { return TreeBuilder().Element("a", 1.5).Element("b", 2).Build(); },
+         str::BatchFewestBadSize,
+         {"a", "1.5"}},
+        {"a negative size",
+         [] { return TreeBuilder().Element("a", 3).Element("b", -2).Build(); },
+         str::BatchFewestBadSize,
+         {"b", "-2"}},
         {"a size that is not a number",
          [] { return TreeBuilder().Element("a", std::nan("")).Build(); },
          str::BatchFewestBadSize,
          {"a", "NAN"}},
         {"a folder smaller than what it holds",
          [] {
-             return TreeBuilder().Group("G", {}, 5).Element("x", 4, "G").Element("y", 3, "G").Build();
+             return TreeBuilder()
+                 .Group("G", {}, 5)
+                 .Element("x", 4, "G")
+                 .Element("y", 3, "G")
+                 .Build();
          },
          str::BatchFewestFolderTooSmall,
          {"G", "5", "7"}},
@@ -422,9 +431,10 @@ TEST(FewestRun, SizesThatAreNoWholeBytesAreRefusedByName) {
 
 TEST(FewestRun, ACancelBeforeTheEndGivesNothing) {
     const clsEntities tree = TreeOf(TreeText("A/{3 3} B/{3 3} 4 5 6").Nodes());
-    EXPECT_FALSE(FewestRun::Run({}, {QStringLiteral("Disc"), 10}, tree, QStringLiteral("Root"),
-                                10.0, [] { return true; })
-                     .has_value());
+    EXPECT_FALSE(
+        FewestRun::Run({}, {QStringLiteral("Disc"), 10}, tree, QStringLiteral("Root"), 10.0, [] {
+            return true;
+        }).has_value());
 }
 
 }  // namespace
