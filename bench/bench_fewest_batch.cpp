@@ -126,42 +126,41 @@ void Measure(benchmark::State& state, const Family& family) {
         for (uint64_t seed = 1; seed <= static_cast<uint64_t>(seeds); ++seed) {
             const QString key =
                 QStringLiteral("v1-%1-seed%2").arg(QString::fromStdString(family.shape)).arg(seed);
-            const ScaleInput input{TreeCache::AsList(key, [&] { return family.make(seed); }),
-                                   true};
+            const ScaleInput input{TreeCache::AsList(key, [&] { return family.make(seed); }), true};
             Proof proof;
             const RunReport fewest = FewestRun(input, family.capacity, limit, proof);
             int methods[2] = {-1, -1};
             double methodSeconds[2] = {0.0, 0.0};
             for (int m = 1; m <= 2; ++m) {
                 int discs = -1;
-                const RunReport run = ScaleRun::Batch(input, {"--media", "Disc=" + std::to_string(
-                                                                             family.capacity)},
-                                                      m, family.methodSeconds, true, &discs);
+                const RunReport run =
+                    ScaleRun::Batch(input, {"--media", "Disc=" + std::to_string(family.capacity)},
+                                    m, family.methodSeconds, true, &discs);
                 methods[m - 1] = run.outcome == RunReport::Outcome::Finished ? discs : -1;
                 methodSeconds[m - 1] = run.seconds;
             }
             int fpart = -1;
             ScaleRun::Fpart(input, family.capacity, limit, &fpart);
             const int ffd = FirstFitDecreasing(input.path, family.capacity);
-            std::fprintf(stderr,
-                         "  %s seed %llu: fewest %.3f s, %.0f MB, %d discs, bound %d, %s, %d "
-                         "folders opened; method 1 %s; method 2 %s; fpart %d; ffd %d\n",
-                         family.shape.c_str(), static_cast<unsigned long long>(seed),
-                         fewest.seconds, fewest.peakMB, proof.count, proof.bound,
-                         proof.proven ? "proven" : "not proven", proof.opened,
-                         methods[0] >= 0 ? (std::to_string(methods[0]) + " discs in " +
-                                            std::to_string(methodSeconds[0]) + " s")
-                                               .c_str()
-                                         : ("> " + std::to_string(family.methodSeconds) + " s")
-                                               .c_str(),
-                         methods[1] >= 0 ? (std::to_string(methods[1]) + " discs in " +
-                                            std::to_string(methodSeconds[1]) + " s")
-                                               .c_str()
-                                         : ("> " + std::to_string(family.methodSeconds) + " s")
-                                               .c_str(),
-                         fpart, ffd);
+            std::fprintf(
+                stderr,
+                "  %s seed %llu: fewest %.3f s, %.0f MB, %d discs, bound %d, %s, %d "
+                "folders opened; method 1 %s; method 2 %s; fpart %d; ffd %d\n",
+                family.shape.c_str(), static_cast<unsigned long long>(seed), fewest.seconds,
+                fewest.peakMB, proof.count, proof.bound, proof.proven ? "proven" : "not proven",
+                proof.opened,
+                methods[0] >= 0 ? (std::to_string(methods[0]) + " discs in " +
+                                   std::to_string(methodSeconds[0]) + " s")
+                                      .c_str()
+                                : ("> " + std::to_string(family.methodSeconds) + " s").c_str(),
+                methods[1] >= 0 ? (std::to_string(methods[1]) + " discs in " +
+                                   std::to_string(methodSeconds[1]) + " s")
+                                      .c_str()
+                                : ("> " + std::to_string(family.methodSeconds) + " s").c_str(),
+                fpart, ffd);
             if (fewest.outcome != RunReport::Outcome::Finished) {
-                state.SkipWithError(("seed " + std::to_string(seed) + ": " + fewest.message).c_str());
+                state.SkipWithError(
+                    ("seed " + std::to_string(seed) + ": " + fewest.message).c_str());
                 return;
             }
             if (fewest.seconds > worstSeconds) {
@@ -203,18 +202,18 @@ int main(int argc, char** argv) {
     // Photos of about 5 MB in 200 folders of one or two levels (years and events).
     Register("F1_Photos50kBD", {"f1-photos50k",
                                 [](uint64_t seed) {
-                                    return tarvex::bench::RandomTree(50000, 200, 2, 0.5, 2.5e11,
-                                                                     31, seed);
+                                    return tarvex::bench::RandomTree(50000, 200, 2, 0.5, 2.5e11, 31,
+                                                                     seed);
                                 },
                                 kBd, 3, 5.0});
-    Register("F2_Music50kDVD",
-             {"s04-music50k",
-              [](uint64_t seed) { return tarvex::bench::MusicLibrary(50000, seed); }, kDvd, 3,
-              5.0});
+    Register(
+        "F2_Music50kDVD",
+        {"s04-music50k", [](uint64_t seed) { return tarvex::bench::MusicLibrary(50000, seed); },
+         kDvd, 3, 5.0});
     Register("F3_Files1MDVD", {"s02-1m",
                                [](uint64_t seed) {
-                                   return tarvex::bench::RandomTree(1000000, 28000, 6, 2.0,
-                                                                    4.4e11, 2, seed);
+                                   return tarvex::bench::RandomTree(1000000, 28000, 6, 2.0, 4.4e11,
+                                                                    2, seed);
                                },
                                kDvd, 1, 60.0});
     benchmark::Initialize(&argc, argv);
