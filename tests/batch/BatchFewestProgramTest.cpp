@@ -118,6 +118,56 @@ TEST_F(BatchFewest, TheGivenContainersComeFirst) {
     EXPECT_GE(containers[0]["used"].toDouble(), 1900000.0);
 }
 
+// Falkenauer's triplets, three sizes filling each disc exactly: the quick packings miss the
+// bound, the exact stage has work to do, and a run whose time limit ends it at once gives the
+// gap instead of the proof. Either way the last line says what the JSON says.
+TEST_F(BatchFewest, TheLastLineSaysTheProofOrTheGapAsTheJsonDoes) {
+    QByteArray list;
+    quint32 seed = 5;
+    const auto draw = [&seed](int low, int high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + static_cast<int>((seed >> 8) % static_cast<quint32>(high - low + 1));
+    };
+    for (int disc = 0; disc < 167; ++disc) {
+        int a = 0;
+        int b = 0;
+        do {
+            a = draw(380, 495);
+            b = draw(250, (1000 - a) / 2);
+        } while (1000 - a - b >= 500 || 1000 - a - b < 250);
+        for (const int size : {a, b, 1000 - a - b}) {
+            list += QByteArray::number(size * 1000) + "\tt/d" + QByteArray::number(disc) + '-' +
+                    QByteArray::number(size) + "-" + QByteArray::number(list.size()) + '\n';
+        }
+    }
+    Write("triplets.txt", list);
+    const QStringList arguments{"--from-list", "triplets.txt", "--media",      "D=1000000",
+                                "--method",    "fewest",       "--time-limit", "0.001"};
+    const ProgramOutcome json = Run(arguments + QStringList{"--format", "json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(json.out).object();
+    const qsizetype count = doc["containers"].toArray().size();
+    const auto bound = static_cast<qsizetype>(doc["lowerBound"].toDouble());
+    EXPECT_LE(bound, 167);
+    EXPECT_GE(count, 167);
+    EXPECT_EQ(doc["proven"].toBool(), count == bound);
+    const QString last = LastLine(Run(arguments).out);
+    const QString opened = QString::number(doc["openedFolders"].toArray().size());
+    if (doc["proven"].toBool()) {
+        EXPECT_EQ(last, QStringLiteral("Discs of D: %1, the fewest possible, as the lower "
+                                       "bound %1 proves; folders opened: %2.")
+                            .arg(count)
+                            .arg(opened));
+    } else {
+        EXPECT_EQ(last, QStringLiteral("Discs of D: %1, at most %2 more than the fewest, whose "
+                                       "lower bound is %3; folders opened: %4.")
+                            .arg(count)
+                            .arg(count - bound)
+                            .arg(bound)
+                            .arg(opened));
+    }
+}
+
 // Wrong usage stops the command with status 2 before anything is scanned or written.
 TEST_F(BatchFewest, WrongUsageIsRefusedWithTheUsageStatus) {
     const struct {
