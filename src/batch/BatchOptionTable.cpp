@@ -297,7 +297,8 @@ const std::vector<Option>& Table() {
                  "fewest discs of the --media capacity that can hold it, folders kept whole "
                  "unless opening one saves a disc or it is larger than a disc; the report ends "
                  "with a line that says whether the count is proven the fewest possible, or by "
-                 "how many discs at most it may be above, and which folders were opened.",
+                 "how many discs at most it may be above, and how many folders were opened; the "
+                 "JSON names them in `openedFolders`.",
          .manual = "The count is proven by a lower bound that holds for every packing of the "
                    "files, even one that opens every folder. With `fewest` every size must be a "
                    "whole number of bytes from 0 up, and a folder at least as large as what it "
@@ -330,7 +331,8 @@ const std::vector<Option>& Table() {
                  "`capacity`, `used`, `free` and the placed `entities` (each with `name`, `kind`, "
                  "`size` and `listed`: `whole` or `contents`), then the `unsorted` entities (also "
                  "with `empty`), then `leftOut`, what the scan left out, each with `name` and "
-                 "`reason`.",
+                 "`reason`; with `--method fewest` also `lowerBound`, `proven` and "
+                 "`openedFolders`.",
          .example = "--format json",
          .store =
              [](BatchOptions& o, const QString& n, const QString& v, const QLocale&) {
