@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include "BatchDirectoryFixture.h"
+#include "support/TreeBuilder.h"
 
 namespace tarvex::test {
 namespace {
@@ -166,6 +167,51 @@ TEST_F(BatchFewest, TheLastLineSaysTheProofOrTheGapAsTheJsonDoes) {
                             .arg(bound)
                             .arg(opened));
     }
+}
+
+// Excludes, graft lists and a link farm work as with the other methods: what is excluded goes
+// nowhere, every disc has its graft list and its farm folder.
+TEST_F(BatchFewest, ExcludesGraftListsAndLinkFarmsTakeTheDiscs) {
+    const ProgramOutcome o =
+        Run(base_ + QStringList{"--exclude", "*.mkv", "--lists", "lists", "--lists-format", "graft",
+                                "--link-farm", "farm", "--format", "json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(o.out).object();
+    EXPECT_EQ(doc["excluded"].toInt(), 1);
+    EXPECT_TRUE(doc["unsorted"].toArray().isEmpty());
+    const QJsonArray containers = doc["containers"].toArray();
+    ASSERT_GE(containers.size(), 3);
+    QStringList farm;
+    for (int i = 1; i <= containers.size(); ++i) {
+        const QString name = QStringLiteral("%1-Disc_%2").arg(i, 2, 10, QChar(u'0')).arg(i);
+        farm << name;
+        const QByteArray graft = Read("lists/" + name + ".txt");
+        ASSERT_FALSE(graft.isEmpty()) << name.toStdString();
+        for (const QByteArray& line : graft.trimmed().split('\n')) {
+            EXPECT_TRUE(line.contains("=music/")) << line.toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(Path("farm")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), farm);
+}
+
+// A record file may hold sizes that are no whole bytes: the fewest discs refuse such a tree by
+// name and write nothing, where method 1 takes it.
+TEST_F(BatchFewest, ATreeWithSizesThatAreNoWholeBytesIsRefusedByName) {
+    TreeBuilder()
+        .Element("half.bin", 1.5)
+        .Element("whole.bin", 2)
+        .Build()
+        .SaveToFile(Path("e.typ"));
+    const QStringList arguments{"--entities", "e.typ", "--media", "D=10", "--lists", "lists"};
+    const ProgramOutcome fewest = Run(arguments + QStringList{"--method", "fewest"});
+    EXPECT_EQ(fewest.exitCode, 1);
+    EXPECT_EQ(fewest.err,
+              "tarvex-batch: half.bin: the size 1.5 is not a whole number of bytes "
+              "from 0 up, which the fewest discs need; give such sizes, or use "
+              "--method 1 or 2.\n");
+    EXPECT_TRUE(fewest.out.isEmpty());
+    EXPECT_FALSE(QDir(Path("lists")).exists());
+    EXPECT_EQ(Run(arguments).exitCode, 0);
 }
 
 // Wrong usage stops the command with status 2 before anything is scanned or written.
