@@ -61,7 +61,14 @@ RunReport BatchRun::Measure(const QString& programDir, const QString& entitiesFi
     BatchOptions options;
     options.entitiesFile = entitiesFile;
     options.containersFile = containersFile;
-    options.sortMethod = method;
+    switch (method) {
+        case SortMethod::LeastFree:
+            options.method = BatchOptions::Method::LeastFree;
+            break;
+        case SortMethod::StopAtSmallest:
+            options.method = BatchOptions::Method::StopAtSmallest;
+            break;
+    }
     options.outputFile = QDir(programDir).filePath(QStringLiteral("report.txt"));
 
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);

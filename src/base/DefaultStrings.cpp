@@ -277,6 +277,19 @@ constexpr Entry kDefaults[] = {
      "The files that could not be put back are kept in %1; the next run into that directory puts "
      "them back."},
     {395, "The option %1 needs a whole number of seconds, not %2."},
+    {396,
+     "Discs of %1: %2, the fewest possible, as the lower bound %2 proves; folders opened: %3."},
+    {397,
+     "Discs of %1: %2, at most %3 more than the fewest, whose lower bound is %4; folders opened: "
+     "%5."},
+    {398, "The option %1 needs a number of seconds above 0 and at most 86400, not %2."},
+    {399,
+     "%1: the size %2 is not a whole number of bytes from 0 up, which the fewest discs need; "
+     "give such sizes, or use --method 1 or 2."},
+    {400,
+     "%1: the folder's size %2 is smaller than what it holds, %3, which the fewest discs cannot "
+     "pack; give such sizes, or use --method 1 or 2."},
+    {401, "The tree cannot be packed into the fewest discs: %1"},
 };
 
 }  // namespace

@@ -206,6 +206,14 @@ enum Number : int {
     BatchPatternUnknownClass = 392,
     OldFilesKept = 394,
     BatchBadSeconds = 395,
+
+    // Batch command: the fewest discs, its closing line and the trees it cannot take (396-401).
+    FewestProven = 396,
+    FewestGap = 397,
+    BatchBadTimeLimit = 398,
+    BatchFewestBadSize = 399,
+    BatchFewestFolderTooSmall = 400,
+    BatchFewestRefused = 401,
 };
 
 }  // namespace tarvex::str

@@ -421,13 +421,52 @@ QString BatchCommand::Refusal() const {
     return {};
 }
 
-std::optional<DistributionResult> BatchCommand::Distribute() const {
+std::optional<DistributionResult> BatchCommand::Distribute() {
+    SortMethod method = SortMethod::LeastFree;
+    switch (options_.method) {
+        case BatchOptions::Method::LeastFree:
+            break;
+        case BatchOptions::Method::StopAtSmallest:
+            method = SortMethod::StopAtSmallest;
+            break;
+        case BatchOptions::Method::Fewest:
+            return DistributeFewest();
+    }
     ConsoleProgress progress = Progress();
-    if (options_.sortMethod == SortMethod::LeastFree) {
+    if (method == SortMethod::LeastFree) {
         progress.SetHint(strings_.StringFromIniFile(str::MethodTwoFaster), kHintDelay);
     }
-    return MediaRun::Run(containers_, medium_, entities_, options_.sortMethod,
+    return MediaRun::Run(containers_, medium_, entities_, method,
                          strings_.StringFromIniFile(str::Root), std::ref(progress));
+}
+
+// The command line holds --media whenever it asks for the fewest discs.
+std::optional<DistributionResult> BatchCommand::DistributeFewest() {
+    ConsoleProgress progress = Progress();
+    std::optional<FewestRun::Outcome> outcome =
+        FewestRun::Run(containers_, *medium_, entities_, strings_.StringFromIniFile(str::Root),
+                       options_.TimeLimit(), &InterruptFlag::IsSet, std::ref(progress));
+    if (!outcome) {
+        return std::nullopt;
+    }
+    proof_ = std::move(outcome->proof);
+    return std::move(outcome->result);
+}
+
+QString BatchCommand::ProofLine() const {
+    if (!proof_) {
+        return {};
+    }
+    const auto number = [](int64_t n) { return NumberText::Format(static_cast<double>(n)); };
+    if (proof_->proven) {
+        return TarvexError::Fill(strings_.StringFromIniFile(str::FewestProven),
+                                 {medium_->name, number(proof_->count),
+                                  number(static_cast<int64_t>(proof_->openedFolders.size()))});
+    }
+    return TarvexError::Fill(
+        strings_.StringFromIniFile(str::FewestGap),
+        {medium_->name, number(proof_->count), number(proof_->count - proof_->lowerBound),
+         number(proof_->lowerBound), number(static_cast<int64_t>(proof_->openedFolders.size()))});
 }
 
 // Everything is made in memory first, so that a name that no file can hold stops the command
@@ -538,13 +577,21 @@ clsContainers BatchCommand::UsedContainers(const DistributionResult& result) con
 QByteArray BatchCommand::Report(const DistributionResult& result, const ListForms& forms) const {
     switch (options_.format) {
         case BatchOptions::Format::Text:
-            return ResultReport::Build(result, ReportFormat::Text, strings_);
+            return ResultReport::Build(result, ReportFormat::Text, strings_, QLocale::system(),
+                                       ProofLine());
         case BatchOptions::Format::Html:
-            return ResultReport::Build(result, ReportFormat::Html, strings_);
-        case BatchOptions::Format::Json:
+            return ResultReport::Build(result, ReportFormat::Html, strings_, QLocale::system(),
+                                       ProofLine());
+        case BatchOptions::Format::Json: {
+            std::optional<ResultJson::Proof> proof;
+            if (proof_) {
+                proof = ResultJson::Proof{static_cast<double>(proof_->lowerBound), proof_->proven,
+                                          proof_->openedFolders};
+            }
             return ResultJson::Build(
                 result, forms, leftOut_,
-                options_.excludes.isEmpty() ? std::nullopt : std::optional<int>(excluded_));
+                options_.excludes.isEmpty() ? std::nullopt : std::optional<int>(excluded_), proof);
+        }
     }
     return {};
 }

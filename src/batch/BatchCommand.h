@@ -10,6 +10,7 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/ConsoleProgress.h"
+#include "batch/FewestRun.h"
 #include "batch/MediaRun.h"
 #include "batch/MediumSizes.h"
 #include "engine/DistributionResult.h"
@@ -72,7 +73,11 @@ private:
     // The refusal message of the Result command, or the empty text when the run may go on.
     QString Refusal() const;
     // Nothing when the run was cancelled.
-    std::optional<DistributionResult> Distribute() const;
+    std::optional<DistributionResult> Distribute();
+    // --method fewest; keeps what it proves for the report.
+    std::optional<DistributionResult> DistributeFewest();
+    // The fewest discs' last line of the text and HTML report; empty for the other methods.
+    QString ProofLine() const;
     BatchExit WriteResults(const DistributionResult& result) const;
     void AddLists(OutputSet& outputs, const DistributionResult& result,
                   const ListForms& forms) const;
@@ -96,6 +101,7 @@ private:
     std::vector<LeftOutEntry> leftOut_;
     std::optional<QSet<QString>> completeGroups_;  // from a scan or a list
     std::optional<MediaRun::Medium> medium_;
+    std::optional<FewestRun::Proof> proof_;  // of --method fewest
     int excluded_ = 0;
     QString topFolder_;  // of a scanned or listed tree
 };

@@ -90,6 +90,13 @@ void CheckValues(const BatchOptions& options) {
         options.fromList.isEmpty()) {
         throw TarvexError(str::BatchOptionsExclusive, {"--null", "--lists-format graft"});
     }
+    // The fewest discs are discs of one capacity; the time limit bounds only their search.
+    if (options.method == BatchOptions::Method::Fewest && !options.media) {
+        throw TarvexError(str::BatchNeedsOption, {"--method fewest", "--media"});
+    }
+    if (options.timeLimit && options.method != BatchOptions::Method::Fewest) {
+        throw TarvexError(str::BatchNeedsOption, {"--time-limit", "--method fewest"});
+    }
     if (options.save) {
         return;
     }

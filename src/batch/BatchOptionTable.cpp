@@ -67,6 +67,16 @@ int SecondsValue(const QString& name, const QString& value) {
     return seconds;
 }
 
+// Seconds as the locale writes numbers, whole or not.
+double TimeLimitValue(const QString& name, const QString& value, const QLocale& locale) {
+    bool ok = false;
+    const double seconds = locale.toDouble(value, &ok);
+    if (!ok || !(seconds > 0.0) || seconds > 24 * 60 * 60) {
+        throw TarvexError(str::BatchBadTimeLimit, {name, value});
+    }
+    return seconds;
+}
+
 // Standard output itself, not the file it may be redirected to, which is the shell's; a file
 // that is really called "-" can still be given as "./-".
 QString OutputValue(const QString& value) {
@@ -277,20 +287,41 @@ const std::vector<Option>& Table() {
                      const QLocale&) { o.languageFile = AbsoluteFile(v); }},
 
         {.name = "--method",
-         .value = "1|2",
+         .value = "1|2|fewest",
          .section = Section::Run,
          .completion = Completion::Words,
          .help = "Sort method. `1` (the default) searches every combination for each container; "
                  "`2` stops a container's search as soon as a combination leaves no more free "
-                 "space than the size of the smallest candidate.",
+                 "space than the size of the smallest candidate. `fewest` needs --media: the "
+                 "--container ones are filled first, as with `1`, and the rest goes onto the "
+                 "fewest discs of the --media capacity that can hold it, folders kept whole "
+                 "unless opening one saves a disc or it is larger than a disc; the report ends "
+                 "with a line that says whether the count is proven the fewest possible, or by "
+                 "how many discs at most it may be above, and how many folders were opened; the "
+                 "JSON names them in `openedFolders`.",
+         .manual = "The count is proven by a lower bound that holds for every packing of the "
+                   "files, even one that opens every folder. With `fewest` every size must be a "
+                   "whole number of bytes from 0 up, and a folder at least as large as what it "
+                   "holds, as every scanned or listed tree is.",
          .example = "--method 2",
          .store =
              [](BatchOptions& o, const QString& n, const QString& v, const QLocale&) {
                  // In the order of the value's words.
-                 constexpr SortMethod kMethods[] = {SortMethod::LeastFree,
-                                                    SortMethod::StopAtSmallest};
-                 o.sortMethod = kMethods[Choice(n, v)];
+                 constexpr BatchOptions::Method kMethods[] = {BatchOptions::Method::LeastFree,
+                                                              BatchOptions::Method::StopAtSmallest,
+                                                              BatchOptions::Method::Fewest};
+                 o.method = kMethods[Choice(n, v)];
              }},
+        {.name = "--time-limit",
+         .value = "SECONDS",
+         .section = Section::Run,
+         .help = "How long `--method fewest` may search for a packing that meets its lower "
+                 "bound, in whole or decimal seconds above 0; default 10. The bounds and the "
+                 "quick packings always run to their end; Ctrl+C stops the run at any time. "
+                 "Only with `--method fewest`.",
+         .example = "--time-limit 30 --method fewest --media DVD=dvd",
+         .store = [](BatchOptions& o, const QString& n, const QString& v,
+                     const QLocale& l) { o.timeLimit = TimeLimitValue(n, v, l); }},
         {.name = "--format",
          .value = "text|html|json",
          .section = Section::Run,
@@ -300,7 +331,8 @@ const std::vector<Option>& Table() {
                  "`capacity`, `used`, `free` and the placed `entities` (each with `name`, `kind`, "
                  "`size` and `listed`: `whole` or `contents`), then the `unsorted` entities (also "
                  "with `empty`), then `leftOut`, what the scan left out, each with `name` and "
-                 "`reason`.",
+                 "`reason`; with `--method fewest` also `lowerBound`, `proven` and "
+                 "`openedFolders`.",
          .example = "--format json",
          .store =
              [](BatchOptions& o, const QString& n, const QString& v, const QLocale&) {

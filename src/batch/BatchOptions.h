@@ -6,8 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "engine/SortMethod.h"
-
 namespace tarvex {
 
 struct DiscPreset;
@@ -21,6 +19,9 @@ public:
     enum class Format { Text, Html, Json };
     // How a list file names an entry: its path, or a graft point "path/in/image=path/on/disk".
     enum class ListsFormat { Plain, Graft };
+    // --method: the window's two sort methods, which fill one container after another, and the
+    // fewest discs of the --media capacity, which only the batch command knows.
+    enum class Method { LeastFree, StopAtSmallest, Fewest };
 
     // A container given with --container.
     struct Container {
@@ -35,7 +36,9 @@ public:
     QString containersFile;
     QString entitiesFile;
     QString languageFile;
-    SortMethod sortMethod = SortMethod::LeastFree;
+    Method method = Method::LeastFree;
+    // --time-limit: seconds for the exact stage of the fewest discs; nothing when not given.
+    std::optional<double> timeLimit;
     Format format = Format::Text;
     QString outputFile;  // empty: standard output (also for /dev/stdout)
     QString scanDirectory;
@@ -76,6 +79,8 @@ public:
     // What is taken off that container: the reserve given, else the one its preset implies for
     // a built tree, else none.
     double ReserveOf(const Container& container) const;
+    // The seconds the fewest discs may spend in their exact stage: those given, else 10.
+    double TimeLimit() const { return timeLimit.value_or(10.0); }
 
     // The tree is built from the file system or a list of files, not read from a record file.
     bool BuildsTree() const { return !scanDirectory.isEmpty() || !fromList.isEmpty(); }

@@ -80,8 +80,8 @@ QJsonArray LeftOutArray(const std::vector<LeftOutEntry>& leftOut) {
 }  // namespace
 
 QByteArray ResultJson::Build(const DistributionResult& result, const ListForms& forms,
-                             const std::vector<LeftOutEntry>& leftOut,
-                             std::optional<int> excluded) {
+                             const std::vector<LeftOutEntry>& leftOut, std::optional<int> excluded,
+                             const std::optional<Proof>& proof) {
     QJsonArray containers;
     for (const CntnrResult& r : result.ResultTable) {
         containers.append(ContainerObject(r, forms));
@@ -91,6 +91,12 @@ QByteArray ResultJson::Build(const DistributionResult& result, const ListForms& 
                          {QStringLiteral("leftOut"), LeftOutArray(leftOut)}};
     if (excluded) {
         document.insert(QStringLiteral("excluded"), *excluded);
+    }
+    if (proof) {
+        document.insert(QStringLiteral("lowerBound"), proof->lowerBound);
+        document.insert(QStringLiteral("proven"), proof->proven);
+        document.insert(QStringLiteral("openedFolders"),
+                        QJsonArray::fromStringList(proof->openedFolders));
     }
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
 }

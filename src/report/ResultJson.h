@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -20,13 +21,22 @@ namespace tarvex {
 // when they name its counted files and empty sub-folders instead, or (unsorted only) "inside" when
 // an unsorted group above it stands for it. An unsorted entity also tells whether it is "empty"
 // (in empty.txt rather than unsorted.txt when outermost). Numbers are JSON numbers; the text is
-// UTF-8.
+// UTF-8. A run of the fewest discs adds its "lowerBound" on the discs of the medium, whether the
+// count is "proven" to be the fewest, and the "openedFolders", the names of the folders whose
+// contents were placed apart.
 class ResultJson {
 public:
+    struct Proof {
+        double lowerBound = 0.0;
+        bool proven = false;
+        QStringList openedFolders;
+    };
+
     // excluded: the number of entries that --exclude took away, when patterns were given.
     static QByteArray Build(const DistributionResult& result, const ListForms& forms,
                             const std::vector<LeftOutEntry>& leftOut,
-                            std::optional<int> excluded = std::nullopt);
+                            std::optional<int> excluded = std::nullopt,
+                            const std::optional<Proof>& proof = std::nullopt);
 
     // The "reason" of a left-out entry.
     static QString ReasonName(LeftOutReason reason);

@@ -125,7 +125,8 @@ void WriteHtmlFoot(ReportLines& out) {
 }  // namespace
 
 QByteArray ResultReport::Build(const DistributionResult& result, ReportFormat format,
-                               const InterfaceStrings& strings, const QLocale& locale) {
+                               const InterfaceStrings& strings, const QLocale& locale,
+                               const QString& closingLine) {
     const ReportTexts texts(strings);
     ReportLines out{format == ReportFormat::Html, locale, {}};
     if (out.html) {
@@ -135,6 +136,9 @@ QByteArray ResultReport::Build(const DistributionResult& result, ReportFormat fo
         WriteContainer(out, texts, r);
     }
     WriteUnsorted(out, texts, result.Unsorted);
+    if (!closingLine.isEmpty()) {
+        out.Content(out.Name(closingLine));
+    }
     if (out.html) {
         WriteHtmlFoot(out);
     }

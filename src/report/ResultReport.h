@@ -14,9 +14,12 @@ enum class ReportFormat { Text, Html };
 // The report of a distribution: plain text or a small HTML page, CR LF line ends, UTF-8.
 class ResultReport {
 public:
+    // closingLine: a last line after the unsorted entities (the fewest discs' proof), or none
+    // when empty.
     static QByteArray Build(const DistributionResult& result, ReportFormat format,
                             const InterfaceStrings& strings,
-                            const QLocale& locale = QLocale::system());
+                            const QLocale& locale = QLocale::system(),
+                            const QString& closingLine = QString());
 
     // Writes the report, replacing any file of that name; throws TarvexError
     // (str::ReportWriteFailed) when the file cannot be written, leaving no partial file behind.

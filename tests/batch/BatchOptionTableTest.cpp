@@ -141,9 +141,16 @@ TEST(BatchOptionTable, EveryWordOfAValueOfChoiceIsRead) {
         QSet<int> read;
         for (const QString& word : words) {
             SCOPED_TRACE(word.toStdString());
-            const BatchOptions o = BatchCommandLine::Parse(
-                QStringList{QString::fromLatin1(option.name), word} + needs, QLocale::c());
-            read.insert(static_cast<int>(o.sortMethod) * 100 + static_cast<int>(o.format) * 10 +
+            QStringList arguments = QStringList{QString::fromLatin1(option.name), word} + needs;
+            // A word that needs another option (--method fewest, --media) says so, and is read
+            // together with it.
+            if (const std::optional<TarvexError> refused = Refusal(arguments)) {
+                ASSERT_EQ(refused->StringNumber(), str::BatchNeedsOption);
+                ASSERT_EQ(refused->Args().value(0), QString::fromLatin1(option.name) + u' ' + word);
+                arguments += Given(refused->Args().value(1).toLatin1().constData());
+            }
+            const BatchOptions o = BatchCommandLine::Parse(arguments, QLocale::c());
+            read.insert(static_cast<int>(o.method) * 100 + static_cast<int>(o.format) * 10 +
                         static_cast<int>(o.listsFormat));
         }
         EXPECT_EQ(read.size(), words.size());

@@ -39,7 +39,9 @@ TEST(BatchOptions, NoArgumentsRunWithTheDefaults) {
     EXPECT_TRUE(o.entitiesFile.isEmpty());
     EXPECT_TRUE(o.languageFile.isEmpty());
     EXPECT_TRUE(o.outputFile.isEmpty());
-    EXPECT_EQ(o.sortMethod, SortMethod::LeastFree);
+    EXPECT_EQ(o.method, BatchOptions::Method::LeastFree);
+    EXPECT_FALSE(o.timeLimit.has_value());
+    EXPECT_EQ(o.TimeLimit(), 10.0);
     EXPECT_EQ(o.format, BatchOptions::Format::Text);
     EXPECT_TRUE(o.scanDirectory.isEmpty());
     EXPECT_TRUE(o.containers.empty());
@@ -62,7 +64,7 @@ TEST(BatchOptions, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(o.containersFile, "/l/c.typ");
         EXPECT_EQ(o.entitiesFile, "/l/e.typ");
         EXPECT_EQ(o.languageFile, "/l/x.lng");
-        EXPECT_EQ(o.sortMethod, SortMethod::StopAtSmallest);
+        EXPECT_EQ(o.method, BatchOptions::Method::StopAtSmallest);
         EXPECT_EQ(o.format, BatchOptions::Format::Html);
         EXPECT_EQ(o.outputFile, "/r/out.htm");
     }
@@ -186,6 +188,31 @@ TEST(BatchOptions, HelpAndVersionEndTheReading) {
 const QString kUnits = "k, M, G, T, Ki, Mi, Gi, Ti";
 const QString kPresets = "cd, dvd, dvd-dl, bd, bd-dl";
 
+// The fewest discs with their time limit, whole or decimal, in the number rules of the locale.
+TEST(BatchOptions, ReadsTheFewestDiscsAndTheirTimeLimit) {
+    const struct {
+        QStringList arguments;
+        QLocale locale;
+        double seconds;
+    } cases[] = {
+        {{"--method", "fewest", "--media", "D=dvd"}, QLocale::c(), 10.0},
+        {{"--method=fewest", "--media=D=dvd", "--time-limit=30"}, QLocale::c(), 30.0},
+        {{"--time-limit", "0.25", "--method", "fewest", "--media", "D=dvd"}, QLocale::c(), 0.25},
+        {{"--time-limit", "2,5", "--method", "fewest", "--media", "D=dvd"},
+         QLocale(QLocale::German),
+         2.5},
+        {{"--time-limit", "86400", "--method", "fewest", "--media", "D=dvd"}, QLocale::c(), 86400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const BatchOptions o = BatchCommandLine::Parse(c.arguments, c.locale);
+        EXPECT_EQ(o.method, BatchOptions::Method::Fewest);
+        EXPECT_EQ(o.TimeLimit(), c.seconds);
+        ASSERT_TRUE(o.media.has_value());
+        EXPECT_EQ(o.media->capacity, 4700372992.0);
+    }
+}
+
 TEST(BatchOptions, FileOptionsNextToTheListsOnTheCommandLineNameWhatSaveWrites) {
     const BatchOptions o =
         BatchCommandLine::Parse({"--scan", "d", "--entities", "/l/e.typ", "--container", "A=cd",
@@ -205,8 +232,39 @@ TEST(BatchOptions, WrongUsageNamesTheFault) {
         {{"--output"}, str::BatchMissingValue, {"--output"}},
         {{"--output="}, str::BatchMissingValue, {"--output"}},
         {{"--containers", ""}, str::BatchMissingValue, {"--containers"}},
-        {{"--method", "3"}, str::BatchBadValue, {"--method", "3", "1|2"}},
-        {{"--method=01"}, str::BatchBadValue, {"--method", "01", "1|2"}},
+        {{"--method", "3"}, str::BatchBadValue, {"--method", "3", "1|2|fewest"}},
+        {{"--method=01"}, str::BatchBadValue, {"--method", "01", "1|2|fewest"}},
+        {{"--method", "Fewest", "--media", "D=dvd"},
+         str::BatchBadValue,
+         {"--method", "Fewest", "1|2|fewest"}},
+        {{"--method", "fewest"}, str::BatchNeedsOption, {"--method fewest", "--media"}},
+        {{"--method", "fewest", "--container", "A=cd"},
+         str::BatchNeedsOption,
+         {"--method fewest", "--media"}},
+        {{"--time-limit", "5", "--media", "D=dvd"},
+         str::BatchNeedsOption,
+         {"--time-limit", "--method fewest"}},
+        {{"--time-limit", "5", "--method", "2", "--media", "D=dvd"},
+         str::BatchNeedsOption,
+         {"--time-limit", "--method fewest"}},
+        {{"--time-limit", "0", "--method", "fewest", "--media", "D=dvd"},
+         str::BatchBadTimeLimit,
+         {"--time-limit", "0"}},
+        {{"--time-limit", "-1", "--method", "fewest", "--media", "D=dvd"},
+         str::BatchBadTimeLimit,
+         {"--time-limit", "-1"}},
+        {{"--time-limit", "ten", "--method", "fewest", "--media", "D=dvd"},
+         str::BatchBadTimeLimit,
+         {"--time-limit", "ten"}},
+        {{"--time-limit", "5s", "--method", "fewest", "--media", "D=dvd"},
+         str::BatchBadTimeLimit,
+         {"--time-limit", "5s"}},
+        {{"--time-limit", "86401", "--method", "fewest", "--media", "D=dvd"},
+         str::BatchBadTimeLimit,
+         {"--time-limit", "86401"}},
+        {{"--time-limit", "nan", "--method", "fewest", "--media", "D=dvd"},
+         str::BatchBadTimeLimit,
+         {"--time-limit", "nan"}},
         {{"--format", "HTML"}, str::BatchBadValue, {"--format", "HTML", "text|html|json"}},
         {{"--method", "1", "--method=2"}, str::BatchRepeatedOption, {"--method"}},
         {{"--scan", "a", "--scan", "b"}, str::BatchRepeatedOption, {"--scan"}},
