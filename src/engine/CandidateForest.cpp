@@ -13,9 +13,11 @@ namespace {
 using NameMap = QHash<QString, const clsEntity*>;
 
 // The first member of each exact name.
-NameMap MembersByName(const clsEntities& Ents) {
+NameMap MembersByName(const clsEntities& Ents, ProgressGate& gate) {
     NameMap byName;
+    byName.reserve(Ents.Count());
     for (const EntityPtr& e : Ents) {
+        gate.Tick();
         if (!byName.contains(e->EntityName())) {
             byName.insert(e->EntityName(), e.get());
         }
@@ -31,11 +33,12 @@ const clsEntity* NameParent(const clsEntity& e, const NameMap& byName) {
 // Walks up from every member while `keep` holds, one step at a time with `up` (null ends the
 // walk), and refuses the first walk that comes back to an entity it has passed.
 template <typename Keep, typename Up>
-void RefuseReturningWalks(const clsEntities& Ents, Keep keep, Up up) {
+void RefuseReturningWalks(const clsEntities& Ents, Keep keep, Up up, ProgressGate& gate) {
     enum class State { Walking, Done };
     std::unordered_map<const clsEntity*, State> state;
     std::vector<const clsEntity*> path;
     for (const EntityPtr& e : Ents) {
+        gate.Tick();
         path.clear();
         for (const clsEntity* at = e.get(); at != nullptr && keep(*at); at = up(*at)) {
             const auto it = state.find(at);
@@ -56,39 +59,46 @@ void RefuseReturningWalks(const clsEntities& Ents, Keep keep, Up up) {
 
 }  // namespace
 
-void CandidateForest::RefuseCycles(const clsEntities& Ents) {
+void CandidateForest::RefuseCycles(const clsEntities& Ents, ProgressGate& gate) {
     RefuseReturningWalks(
         Ents, [](const clsEntity&) { return true; },
-        [](const clsEntity& e) { return e.ParEnt().get(); });
+        [](const clsEntity& e) { return e.ParEnt().get(); }, gate);
     // A descent through flagged children comes back to where it began exactly when the members
     // named by successive parents form a ring of flagged entities.
-    const NameMap byName = MembersByName(Ents);
+    const NameMap byName = MembersByName(Ents, gate);
     RefuseReturningWalks(
         Ents, [](const clsEntity& e) { return e.HasChildren(); },
-        [&byName](const clsEntity& e) { return NameParent(e, byName); });
+        [&byName](const clsEntity& e) { return NameParent(e, byName); }, gate);
 }
 
-CandidateForest::CandidateForest(const clsEntities& Ents,
-                                 const std::vector<EntityPtr>& candidates) {
+CandidateForest::CandidateForest(const clsEntities& Ents, const std::vector<EntityPtr>& candidates,
+                                 ProgressGate& gate) {
     const size_t n = candidates.size();
+    positionOf_.reserve(static_cast<qsizetype>(n));
     for (size_t i = 0; i < n; ++i) {
+        gate.Tick();
         positionOf_.insert(candidates[i]->EntityName(), static_cast<int>(i));
     }
     parent_.assign(n, -1);
+    flagged_.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
+        gate.Tick();
         const EntityPtr& up = candidates[i]->ParEnt();
         parent_[i] = up ? positionOf_.value(up->EntityName(), -1) : -1;
+        flagged_[i] = candidates[i]->HasChildren() ? 1 : 0;
     }
     forest_ = ForestIndex(parent_);
+    gate.Tick(static_cast<int64_t>(n));
     depth_.assign(n, 0);
     cutDepth_.assign(n, -1);
     if (!forest_.Complete()) {
         // Parents' names that run in a circle: only the pairs themselves can tell.
         regular_ = false;
-        ListPairs(Ents, candidates);
+        ListPairs(Ents, candidates, gate);
         return;
     }
     for (int i = 0; i < forest_.Count(); ++i) {
+        gate.Tick();
         const int v = forest_.AtPreorder(i);
         const int p = parent_[Index(v)];
         if (p >= 0) {
@@ -97,18 +107,18 @@ CandidateForest::CandidateForest(const clsEntities& Ents,
                 candidates[Index(p)]->HasChildren() ? cutDepth_[Index(p)] : depth_[Index(p)];
         }
     }
-    regular_ = ChainsAgree(Ents, candidates);
+    regular_ = ChainsAgree(Ents, candidates, gate);
     if (!regular_) {
-        ListPairs(Ents, candidates);
+        ListPairs(Ents, candidates, gate);
     }
 }
 
 // Whether the candidates named along every candidate's parent links are exactly its ancestors
 // by the parents' names. Parent links to the members themselves agree at once; links to other
 // entities of the same names are followed until they meet the members' own links.
-bool CandidateForest::ChainsAgree(const clsEntities& Ents,
-                                  const std::vector<EntityPtr>& candidates) {
-    const NameMap byName = MembersByName(Ents);
+bool CandidateForest::ChainsAgree(const clsEntities& Ents, const std::vector<EntityPtr>& candidates,
+                                  ProgressGate& gate) {
+    const NameMap byName = MembersByName(Ents, gate);
     std::unordered_map<const clsEntity*, bool> settled;
     // Whether the chain from `at` up names, in order, the candidates from `expected` up.
     const auto agrees = [&](const clsEntity* at, int expected) {
@@ -143,6 +153,7 @@ bool CandidateForest::ChainsAgree(const clsEntities& Ents,
         return result;
     };
     for (size_t i = 0; i < candidates.size(); ++i) {
+        gate.Tick();
         const clsEntity* member = byName.value(candidates[i]->EntityName(), nullptr);
         if (member != candidates[i].get() || !agrees(member->ParEnt().get(), parent_[i])) {
             return false;
@@ -151,11 +162,13 @@ bool CandidateForest::ChainsAgree(const clsEntities& Ents,
     return true;
 }
 
-void CandidateForest::ListPairs(const clsEntities& Ents, const std::vector<EntityPtr>& candidates) {
-    const NameMap byName = MembersByName(Ents);
+void CandidateForest::ListPairs(const clsEntities& Ents, const std::vector<EntityPtr>& candidates,
+                                ProgressGate& gate) {
+    const NameMap byName = MembersByName(Ents, gate);
     ownersBefore_.resize(candidates.size());
     ancestors_.resize(candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i) {
+        gate.Tick();
         const int k = static_cast<int>(i);
         // The candidates whose descendants include k: its parent's namesake, and above that
         // as long as the member passed on the way is flagged.

@@ -3,10 +3,12 @@
 #include <QHash>
 #include <QString>
 
+#include <span>
 #include <vector>
 
 #include "model/clsEntities.h"
 #include "search/ForestIndex.h"
+#include "search/ProgressGate.h"
 #include "search/SearchProblem.h"
 
 namespace tarvex {
@@ -20,15 +22,32 @@ namespace tarvex {
 // entities whose names say otherwise, the pairs are listed one by one instead.
 class CandidateForest {
 public:
-    // candidates: the tree's members but the root, in tree order.
-    CandidateForest(const clsEntities& Ents, const std::vector<EntityPtr>& candidates);
+    // candidates: the tree's members but the root, in tree order. The gate hears of the work,
+    // so that a cancel is seen while a large tree is laid out.
+    CandidateForest(const clsEntities& Ents, const std::vector<EntityPtr>& candidates,
+                    ProgressGate& gate);
 
     // Throws TarvexError when parent links, or the members named by the parents of flagged
     // entities, run in a circle: no walk over such a tree would end.
-    static void RefuseCycles(const clsEntities& Ents);
+    static void RefuseCycles(const clsEntities& Ents, ProgressGate& gate);
+
+    // In a regular tree: the candidate named as a candidate's parent (-1 for none), the depths
+    // of the problem, the has-children flag, and the candidates that name it as parent, in
+    // order.
+    int Parent(int position) const { return parent_[Index(position)]; }
+    int Depth(int position) const { return depth_[Index(position)]; }
+    int CutDepth(int position) const { return cutDepth_[Index(position)]; }
+    bool Flagged(int position) const { return flagged_[Index(position)] != 0; }
+    std::span<const int> Children(int position) const {
+        return {forest_.ChildrenBegin(position), forest_.ChildrenEnd(position)};
+    }
+    bool IsLeaf(int position) const {
+        return forest_.ChildrenBegin(position) == forest_.ChildrenEnd(position);
+    }
 
     // Fills the relation of a container's problem, whose candidates are the given positions of
-    // the run's first list (increasing), `remaining` marking them among all.
+    // the run's first list (increasing), `remaining` marking them among all. Linear in all the
+    // candidates there were: for irregular trees, which only odd record files make.
     void Describe(const std::vector<int>& positions, const std::vector<char>& remaining,
                   SearchProblem& problem) const;
 
@@ -37,13 +56,16 @@ public:
 
 private:
     static size_t Index(int i) { return static_cast<size_t>(i); }
-    bool ChainsAgree(const clsEntities& Ents, const std::vector<EntityPtr>& candidates);
-    void ListPairs(const clsEntities& Ents, const std::vector<EntityPtr>& candidates);
+    bool ChainsAgree(const clsEntities& Ents, const std::vector<EntityPtr>& candidates,
+                     ProgressGate& gate);
+    void ListPairs(const clsEntities& Ents, const std::vector<EntityPtr>& candidates,
+                   ProgressGate& gate);
 
     QHash<QString, int> positionOf_;
     std::vector<int> parent_;  // by the parents' names; -1 for a candidate at the top
     std::vector<int> depth_;
     std::vector<int> cutDepth_;
+    std::vector<char> flagged_;
     ForestIndex forest_;
     bool regular_ = true;
     // Only when not regular: per candidate k the earlier candidates below which it lies, and

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "DistributionComparison.h"
-#include "RandomTrees.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "engine/DistributionRun.h"
 #include "engine/TreeOperations.h"
 #include "support/NamesAndErrors.h"
+#include "support/RandomTrees.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {
