@@ -12,7 +12,7 @@ namespace {
 // The tree's members but the root, which goes by its key, as the run takes it out of its copy of
 // the tree.
 std::vector<EntityPtr> CandidatesOf(const clsEntities& Ents, const QString& RootName,
-                                    ProgressGate& gate) {
+                                    ProgressGate& gate, int& rootIndex) {
     const EntityPtr root = Ents.Find(RootName);
     if (!root) {
         throw TarvexError(str::MissingKey, {RootName});
@@ -23,6 +23,8 @@ std::vector<EntityPtr> CandidatesOf(const clsEntities& Ents, const QString& Root
         gate.Tick();
         if (e != root) {
             candidates.push_back(e);
+        } else {
+            rootIndex = static_cast<int>(candidates.size());
         }
     }
     return candidates;
@@ -42,7 +44,7 @@ std::vector<double> SizesOf(const std::vector<EntityPtr>& candidates) {
 CandidatePool::CandidatePool(const clsEntities& Ents, const QString& RootName, ProgressGate& gate)
     : rootName_(RootName),
       keyRule_(Ents.Rule()),
-      entities_(CandidatesOf(Ents, RootName, gate)),
+      entities_(CandidatesOf(Ents, RootName, gate, rootIndex_)),
       sizes_(SizesOf(entities_)),
       live_(static_cast<int>(entities_.size())),
       aggregates_(sizes_, live_),
@@ -58,14 +60,6 @@ std::vector<int> CandidatePool::Remaining() const {
         positions.push_back(p);
     }
     return positions;
-}
-
-std::vector<char> CandidatePool::Alive() const {
-    std::vector<char> alive(entities_.size(), 0);
-    for (int p = live_.First(); p != LiveList::kEnd; p = live_.Next(p)) {
-        alive[Index(p)] = 1;
-    }
-    return alive;
 }
 
 clsEntities CandidatePool::RemainingEntities() const {

@@ -30,6 +30,8 @@ public:
     CandidatePool& operator=(const CandidatePool&) = delete;
 
     int InitialCount() const { return static_cast<int>(entities_.size()); }
+    // Where the root was among the tree's members (0-based).
+    int RootIndex() const { return rootIndex_; }
     const std::vector<EntityPtr>& Entities() const { return entities_; }
     const EntityPtr& Entity(int position) const { return entities_[Index(position)]; }
     double Size(int position) const { return sizes_[Index(position)]; }
@@ -38,9 +40,8 @@ public:
     const LiveList& Live() const { return live_; }
     const LiveSizes& LiveAggregates() const { return aggregates_; }
     int Count() const { return live_.Count(); }
-    // Positions of the candidates still in the list, in order, and a mark per position.
+    // Positions of the candidates still in the list, in order.
     std::vector<int> Remaining() const;
-    std::vector<char> Alive() const;
 
     // Takes the placed candidates (positions in order) out of the list, with the candidates below
     // them (through flagged groups) and, for each of these, the candidates above it along the
@@ -67,6 +68,7 @@ private:
     void Take(int position);
 
     QString rootName_;
+    int rootIndex_ = 0;
     KeyRule keyRule_;  // the tree's, so that names differing only in case stay apart
     std::vector<EntityPtr> entities_;
     std::vector<double> sizes_;

@@ -116,8 +116,8 @@ int ContainerFill::FirstPrefix(double capacity) const {
 
 std::vector<int> ContainerFill::WithinPrefixes(double capacity, double maxFree) {
     const int all = pool_.Count();
-    for (int length = FirstPrefix(capacity); length < all;
-         length = length > all / 2 ? all : 2 * length) {
+    for (int length = FirstPrefix(capacity);
+         length<all; length = length> all / 2 ? all : 2 * length) {
         Build(length);
         problem_.capacity = capacity;
         const SearchAnswer first = ContainerSearch::FirstLeaving(problem_, maxFree, gate_);
@@ -137,7 +137,7 @@ std::vector<int> ContainerFill::WholeSearch(double capacity, bool stopAtSmallest
         for (int p : positions_) {
             problem_.sizes.push_back(pool_.Size(p));
         }
-        forest_.Describe(positions_, pool_.Alive(), problem_);
+        forest_.Describe(positions_, problem_);
     }
     problem_.capacity = capacity;
     problem_.stopAtSmallest = stopAtSmallest;

@@ -11,6 +11,7 @@
 #include "engine/CandidatePool.h"
 #include "engine/ContainerFill.h"
 #include "engine/ProcessingOrder.h"
+#include "engine/TreeMembers.h"
 #include "engine/TreeOperations.h"
 #include "search/ProgressGate.h"
 #include "settings/NumberText.h"
@@ -94,9 +95,9 @@ const std::vector<EntityPtr>& WithinLimit(const CandidatePool& pool, int candida
     return pool.Entities();
 }
 
-const clsEntities& WithoutCycles(const clsEntities& Ents, ProgressGate& gate) {
-    CandidateForest::RefuseCycles(Ents, gate);
-    return Ents;
+const clsEntities& WithoutCycles(const TreeMembers& members, ProgressGate& gate) {
+    CandidateForest::RefuseCycles(members, gate);
+    return members.Members();
 }
 
 }  // namespace
@@ -114,10 +115,11 @@ struct DistributionRun::State {
           gate(Named()),
           method(runMethod),
           rule(Ents.Rule()),
-          pool((gate.StartContainer(options.laidOut.container, options.laidOut.containerCount),
-                WithoutCycles(Ents, gate)),
-               RootName, gate),
-          forest(Ents, WithinLimit(pool, options.candidateLimit), gate),
+          members((gate.StartContainer(options.laidOut.container, options.laidOut.containerCount),
+                   Ents),
+                  gate),
+          pool(WithoutCycles(members, gate), RootName, gate),
+          forest(members, WithinLimit(pool, options.candidateLimit), pool.RootIndex(), gate),
           fill(pool, forest, gate, options.shortestPrefix) {}
 
     // The search knows the containers by number; the caller hears their names as well. Without
@@ -136,6 +138,7 @@ struct DistributionRun::State {
     ProgressGate gate;
     SortMethod method;
     KeyRule rule;
+    TreeMembers members;
     CandidatePool pool;
     CandidateForest forest;
     ContainerFill fill;

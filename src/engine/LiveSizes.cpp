@@ -60,14 +60,13 @@ LiveSizes::LiveSizes(const std::vector<double>& sizes, const LiveList& live)
 
 LiveSizes::Node LiveSizes::Join(const Node& a, const Node& b) {
     // A divisor of 1 stays 1, and most of the tree soon holds it.
-    const uint64_t divisor =
-        a.divisor == 1 || b.divisor == 1 ? 1 : std::gcd(a.divisor, b.divisor);
+    const uint64_t divisor = a.divisor == 1 || b.divisor == 1 ? 1 : std::gcd(a.divisor, b.divisor);
     return {std::min(a.smallest, b.smallest), divisor};
 }
 
 uint64_t LiveSizes::Units(int position) const {
-    return static_cast<uint64_t>(std::ldexp(std::fabs(sizes_[static_cast<size_t>(position)]),
-                                            -lowest_));
+    return static_cast<uint64_t>(
+        std::ldexp(std::fabs(sizes_[static_cast<size_t>(position)]), -lowest_));
 }
 
 void LiveSizes::Removed(int position) {
@@ -112,8 +111,9 @@ double LiveSizes::Smallest() const {
 }
 
 double LiveSizes::Step() const {
-    const uint64_t divisor =
-        tree_.size() > 1 ? tree_[1].divisor : tree_.empty() ? 0 : tree_[0].divisor;
+    const uint64_t divisor = tree_.size() > 1 ? tree_[1].divisor
+                             : tree_.empty()  ? 0
+                                              : tree_[0].divisor;
     return std::ldexp(static_cast<double>(divisor), lowest_);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/CandidatePool.h"
 #include "engine/LiveList.h"
 #include "engine/LiveSizes.h"
+#include "engine/TreeMembers.h"
 #include "reference/ReferenceDistribution.h"
 #include "support/NamesAndErrors.h"
 #include "support/RandomTrees.h"
@@ -53,9 +54,10 @@ TEST(CandidatePool, WithdrawsAsTheRunDefines) {
         const clsEntities tree = gen.Tree(options);
         SCOPED_TRACE("seed " + std::to_string(seed) + ": " + test::Describe(options));
         ProgressGate gate({});
-        CandidateForest::RefuseCycles(tree, gate);
+        const TreeMembers members(tree, gate);
+        CandidateForest::RefuseCycles(members, gate);
         CandidatePool pool(tree, "Root", gate);
-        const CandidateForest forest(tree, pool.Entities(), gate);
+        const CandidateForest forest(members, pool.Entities(), pool.RootIndex(), gate);
         clsEntities candidates = tree.Copy();
         candidates.Remove("Root");
         std::vector<size_t> marks;
@@ -66,7 +68,8 @@ TEST(CandidatePool, WithdrawsAsTheRunDefines) {
             const int picks = gen.Below(4);
             const std::vector<int> live = pool.Remaining();
             for (int i = 0; i < picks; ++i) {
-                placed.push_back(live[static_cast<size_t>(gen.Below(static_cast<int>(live.size())))]);
+                placed.push_back(
+                    live[static_cast<size_t>(gen.Below(static_cast<int>(live.size())))]);
             }
             std::sort(placed.begin(), placed.end());
             placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
@@ -179,6 +182,37 @@ TEST(LiveSizes, AreKeptOnlyWhereSumsAreExact) {
         const LiveList live(static_cast<int>(c.sizes.size()));
         EXPECT_EQ(LiveSizes(c.sizes, live).Exact(), c.exact);
     }
+}
+
+// Links to members are found by address; an entity outside the collection by its name, and where
+// members added without a key share a name, every name goes to the first member bearing it.
+TEST(TreeMembers, FindTheMemberALinkNames) {
+    clsEntities tree;
+    const EntityPtr root = tree.Add(kRootType, true, nullptr, "Root", 0.0, "Root");
+    const EntityPtr a = tree.Add(kGroupType, true, root, "a", 0.0, "a");
+    const EntityPtr b = tree.Add(kElementType, false, a, "b", 1.0, "b");
+    clsEntity outside;
+    outside.SetEntityName("a");
+    clsEntity stranger;
+    stranger.SetEntityName("nobody");
+    ProgressGate gate({});
+    const TreeMembers unique(tree, gate);
+    EXPECT_TRUE(unique.UniqueNames());
+    EXPECT_EQ(unique.IndexOf(b.get()), 2);
+    EXPECT_EQ(unique.IndexOf(&outside), -1);
+    EXPECT_EQ(unique.NamedLike(*b), b.get());
+    EXPECT_EQ(unique.NamedLike(outside), a.get());
+    EXPECT_EQ(unique.NamedLike(stranger), nullptr);
+    EXPECT_EQ(unique.NameParent(*b), a.get());
+    EXPECT_EQ(unique.NameParent(*root), nullptr);
+
+    const EntityPtr first = tree.Add(kElementType, false, root, "twin", 2.0);
+    const EntityPtr second = tree.Add(kElementType, false, root, "twin", 3.0);
+    const TreeMembers twins(tree, gate);
+    EXPECT_FALSE(twins.UniqueNames());
+    EXPECT_EQ(twins.IndexOf(second.get()), 4);
+    EXPECT_EQ(twins.NamedLike(*second), first.get());
+    EXPECT_EQ(twins.NamedLike(*b), b.get());
 }
 
 }  // namespace

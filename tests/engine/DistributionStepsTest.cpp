@@ -191,16 +191,16 @@ TEST(DistributionSteps, ALargerFirstContainerStartsTheRunAgain) {
     clsContainers containers;
     containers.Add("Large", 8.5);
     containers.Add("Small", 2.3);
-    std::optional<DistributionRun> run = DistributionRun::Begin(tree, SortMethod::LeastFree, "Root",
-                                                                DistributionRun::Options{});
+    std::optional<DistributionRun> run =
+        DistributionRun::Begin(tree, SortMethod::LeastFree, "Root", DistributionRun::Options{});
     ASSERT_TRUE(run);
     ASSERT_TRUE(run->Fill(containers.Item(2), 1, 1));
     ASSERT_TRUE(run->SetLargestCapacity(8.5));
     EXPECT_EQ(run->Steps(), 0);
     ASSERT_TRUE(run->Fill(containers.Item(1), 1, 2));
     ASSERT_TRUE(run->Fill(containers.Item(2), 2, 2));
-    EXPECT_EQ(Text(run->Result()),
-              Text(test::SteppedRun(containers, tree, 1, "Root", DistributionRun::kShortestPrefix)));
+    EXPECT_EQ(Text(run->Result()), Text(test::SteppedRun(containers, tree, 1, "Root",
+                                                         DistributionRun::kShortestPrefix)));
 }
 
 }  // namespace
