@@ -62,9 +62,10 @@ std::vector<int> CandidatePool::Remaining() const {
     return positions;
 }
 
-clsEntities CandidatePool::RemainingEntities() const {
+clsEntities CandidatePool::RemainingEntities(ProgressGate& gate) const {
     clsEntities copies(keyRule_);
     for (int p = live_.First(); p != LiveList::kEnd; p = live_.Next(p)) {
+        gate.Tick();
         copies.AddEnt(*entities_[Index(p)]);
     }
     return copies;

@@ -52,8 +52,8 @@ public:
     size_t Mark() const { return live_.Mark(); }
     void RestoreTo(size_t mark);
 
-    // Copies of the remaining candidates, in order.
-    clsEntities RemainingEntities() const;
+    // Copies of the remaining candidates, in order; the gate hears of each.
+    clsEntities RemainingEntities(ProgressGate& gate) const;
 
 private:
     static size_t Index(int i) { return static_cast<size_t>(i); }

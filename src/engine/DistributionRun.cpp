@@ -253,19 +253,24 @@ DistributionResult DistributionRun::Result() const {
         result.ResultTable.push_back({r.Cntnr, r.CntnrEnts.Copy(), r.UsedSize, r.FreeSize});
         result.PlacedPositions.push_back(f.placed);
     }
-    result.Unsorted = state_->pool.RemainingEntities();
+    // A gate of its own, as this asks nothing of the callback.
+    ProgressGate quiet({});
+    result.Unsorted = state_->pool.RemainingEntities(quiet);
     result.UnsortedPositions = state_->pool.Remaining();
     return result;
 }
 
-DistributionResult DistributionRun::TakeResult() {
+std::optional<DistributionResult> DistributionRun::TakeResult() {
+    State& s = *state_;
     DistributionResult result;
-    for (State::Filled& f : state_->steps) {
+    if (!Guarded([&] { result.Unsorted = s.pool.RemainingEntities(s.gate); })) {
+        return std::nullopt;
+    }
+    for (State::Filled& f : s.steps) {
         result.ResultTable.push_back(std::move(f.record));
         result.PlacedPositions.push_back(std::move(f.placed));
     }
-    result.Unsorted = state_->pool.RemainingEntities();
-    result.UnsortedPositions = state_->pool.Remaining();
+    result.UnsortedPositions = s.pool.Remaining();
     state_.reset();
     return result;
 }

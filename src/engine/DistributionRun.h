@@ -100,8 +100,10 @@ public:
     std::vector<int> RemainingPositions() const;
     // The records of the containers filled so far (copies) and the candidates left.
     DistributionResult Result() const;
-    // The same without copies, which ends the run: nothing else may be asked of it afterwards.
-    DistributionResult TakeResult();
+    // The same without copies of the records, which ends the run: nothing else may be asked of
+    // it afterwards. Nothing when the callback asked to stop while the candidates left were
+    // copied.
+    std::optional<DistributionResult> TakeResult();
 
 private:
     struct State;

@@ -44,11 +44,9 @@ TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(En
 }
 
 int TreeMembers::IndexOf(const clsEntity* e) const {
-    const auto it = std::lower_bound(
-        byAddress_.begin(), byAddress_.end(), e,
-        [](const std::pair<const clsEntity*, int>& entry, const clsEntity* key) {
-            return entry.first < key;
-        });
+    const auto it = std::lower_bound(byAddress_.begin(), byAddress_.end(), e,
+                                     [](const std::pair<const clsEntity*, int>& entry,
+                                        const clsEntity* key) { return entry.first < key; });
     return it != byAddress_.end() && it->first == e ? it->second : -1;
 }
 

@@ -61,7 +61,7 @@ DistributionResult SteppedRun(const clsContainers& Cntnrs, const clsEntities& En
         run->Fill(Cntnrs.Item(order[i] + 1), static_cast<int>(i) + 1,
                   static_cast<int>(order.size()));
     }
-    return run->TakeResult();
+    return run->TakeResult().value();
 }
 
 DistributionResult EngineRunAskingPrefixes(const clsContainers& Cntnrs, const clsEntities& Ents,
