@@ -203,5 +203,48 @@ TEST(DistributionSteps, ALargerFirstContainerStartsTheRunAgain) {
                                                          DistributionRun::kShortestPrefix)));
 }
 
+// A container whose filling the callback stops, at its start or at its end after the winners
+// were withdrawn, leaves the run as it was: filled again, the run ends as one never stopped. A
+// run stopped while the candidates are laid out is nothing.
+TEST(DistributionSteps, AStoppedContainerLeavesTheRunAsItWas) {
+    for (int c = 0; c < kCases / 4; ++c) {
+        const uint64_t seed = 9700 + static_cast<uint64_t>(c);
+        test::RandomTrees gen(seed);
+        const test::RandomTreeOptions options = gen.RandomOptions(14);
+        const clsEntities tree = gen.Tree(options);
+        const clsContainers containers = LargerContainers(gen, tree, options.sizes);
+        const std::vector<ContainerPtr> ordered = Ordered(containers);
+        const int method = 1 + gen.Below(2);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", method " + std::to_string(method) + ": " +
+                     test::Describe(options));
+        const auto sort = method == 2 ? SortMethod::StopAtSmallest : SortMethod::LeastFree;
+        int calls = 0;
+        int refuseAt = 1;
+        DistributionRun::Options o;
+        o.progress = [&](const RunProgress&) { return ++calls != refuseAt; };
+        EXPECT_FALSE(DistributionRun::Begin(tree, sort, "Root", o));
+        calls = 0;
+        refuseAt = kNever;
+        std::optional<DistributionRun> run = DistributionRun::Begin(tree, sort, "Root", o);
+        ASSERT_TRUE(run);
+        const int count = static_cast<int>(ordered.size());
+        ASSERT_TRUE(run->SetLargestCapacity(ordered.front()->ContainerCapacity()));
+        for (int i = 0; i < count; ++i) {
+            const std::vector<int> before = run->RemainingPositions();
+            // Every container reports at its start and again at its end.
+            refuseAt = calls + 1 + gen.Below(2);
+            EXPECT_FALSE(run->Fill(ordered[static_cast<size_t>(i)], i + 1, count));
+            EXPECT_EQ(run->Steps(), i);
+            EXPECT_EQ(run->RemainingPositions(), before) << "container " << i + 1;
+            refuseAt = kNever;
+            ASSERT_TRUE(run->Fill(ordered[static_cast<size_t>(i)], i + 1, count));
+        }
+        const std::optional<DistributionResult> result = run->TakeResult();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(Text(*result), Text(test::SteppedRun(containers, tree, method, "Root",
+                                                       DistributionRun::kShortestPrefix)));
+    }
+}
+
 }  // namespace
 }  // namespace tarvex
