@@ -2,13 +2,17 @@
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 FUZZ_SECONDS ?= 60
-CMAKE_TEST_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_WERROR=ON
+CMAKE_TEST_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_WERROR=ON -DTARVEX_BUILD_TESTS=ON
+# make run: the programs alone, optimised, in a folder of their own so that the test build's
+# configuration stays as it is; warnings do not stop it.
+CMAKE_RUN_FLAGS = -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_TESTS=OFF
 
-.PHONY: help deps build programs dist run test test-asan bench bench-build fuzz format \
+.PHONY: help deps deps-run build programs dist run test test-asan bench bench-build fuzz format \
 	format-check clean
 
 help:
-	@echo "make run        build the two programs, install them into dist/ and start the window"
+	@echo "make run        build the two programs (Release, no tests), install them into dist/"
+	@echo "                and start the window; installs only what building and running need"
 	@echo "make test       build with -Werror and run every test"
 	@echo "make test-asan  run the unit and widget tests under AddressSanitizer and UBSan"
 	@echo "make bench      build in Release and run the benchmarks"
@@ -21,23 +25,28 @@ help:
 deps:
 	@scripts/install-deps
 
+deps-run:
+	@scripts/install-deps --run
+
 build: deps
 	@cmake -S . -B build $(CMAKE_TEST_FLAGS) >/dev/null
 	@cmake --build build -j$(JOBS)
 
 # The two programs and what is installed with them, without the tests.
-programs: deps
-	@cmake -S . -B build $(CMAKE_TEST_FLAGS) >/dev/null
-	@cmake --build build -j$(JOBS) --target tarvex_programs
+programs: deps-run
+	@cmake -S . -B build-run $(CMAKE_RUN_FLAGS) >/dev/null
+	@cmake --build build-run -j$(JOBS) --target tarvex_programs
 
 dist: programs
-	@cmake --install build --prefix dist >/dev/null
+	@cmake --install build-run --prefix dist >/dev/null
 
+# dist/ is an installation: the window keeps its files in the XDG folders (~/.config/tarvex,
+# ~/.local/share/tarvex), as an installed copy does.
 run: dist
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 		echo "No display: the window needs a desktop session; for a run without one use dist/bin/tarvex-batch --help."; \
 	else \
-		cd dist/bin && ./tarvex; \
+		dist/bin/tarvex; \
 	fi
 
 test: build
@@ -45,7 +54,7 @@ test: build
 
 test-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-		-DTARVEX_SANITIZE=ON -DTARVEX_WERROR=ON >/dev/null
+		-DTARVEX_SANITIZE=ON -DTARVEX_WERROR=ON -DTARVEX_BUILD_TESTS=ON >/dev/null
 	@cmake --build build-asan -j$(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
@@ -83,4 +92,4 @@ format-check: deps
 	@clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	@rm -rf build build-asan build-bench build-fuzz
+	@rm -rf build build-run build-asan build-bench build-fuzz

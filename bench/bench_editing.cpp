@@ -1,16 +1,20 @@
 // Add, Edit and Delete of the element commands on a tree of 10,000 entities in 1,000 groups, as
 // the buttons run them: each with the size recomputation, the rebuild of the tree view and the
-// events that show it. Also F3, which loads, recomputes and rebuilds the same tree.
+// events that show it. Also F3, which loads, recomputes and rebuilds the same tree. Then the
+// same commands and their undo and redo (Ctrl+Z, Ctrl+Shift+Z) on a scanned tree's size, 20,000
+// entities in 2,000 groups.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 #include "model/clsContainers.h"
@@ -25,6 +29,7 @@ using tarvex::clsEntities;
 using tarvex::EntityPtr;
 
 constexpr int kGroups = 1000;
+constexpr int kScannedGroups = 2000;  // 20,000 entities, as a scanned photo collection
 constexpr int kElementsPerGroup = 9;  // with the groups, 10,000 entities under the root
 
 QString GroupName(int g) {
@@ -35,10 +40,10 @@ QString ElementName(int g, int e) {
     return QStringLiteral("file %1.%2").arg(g).arg(e);
 }
 
-clsEntities Tree() {
+clsEntities Tree(int groups) {
     clsEntities ents;
     const EntityPtr root = ents.Add(tarvex::kRootType, true, nullptr, "Root", 0.0, "Root");
-    for (int g = 0; g < kGroups; ++g) {
+    for (int g = 0; g < groups; ++g) {
         const EntityPtr group =
             ents.Add(tarvex::kGroupType, true, root, GroupName(g), 0.0, GroupName(g));
         for (int e = 0; e < kElementsPerGroup; ++e) {
@@ -52,9 +57,9 @@ clsEntities Tree() {
 // A shown window that has loaded the tree with F3.
 class Window {
 public:
-    Window() {
+    explicit Window(int groups = kGroups) {
         tarvex::ProgramDirectory::SetOverride(dir_.path());
-        Tree().SaveToFile(dir_.filePath(tarvex::kDefaultEntsFile));
+        Tree(groups).SaveToFile(dir_.filePath(tarvex::kDefaultEntsFile));
         tarvex::clsContainers().SaveToFile(dir_.filePath(tarvex::kDefaultCntnrsFile));
         main_ = std::make_unique<tarvex::Main>(dialogs_);
         main_->Load();
@@ -89,6 +94,18 @@ public:
             }
         }
     }
+
+    // A key pressed and let go on the tree, as the keyboard sends it.
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        auto* tree = Find<QTreeWidget>("TV1");
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(tree, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(tree, &release);
+        QApplication::processEvents();
+    }
+    void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
+    void Redo() { Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
 
     bool Has(const QString& name) const { return main_->State().Ents.ContainsKey(name); }
     int Messages() const { return dialogs_.messages; }
@@ -181,6 +198,93 @@ void BM_LoadWithF3(benchmark::State& state) {
     Check(state, w, w.Has(GroupName(999)));
 }
 BENCHMARK(BM_LoadWithF3)->Unit(benchmark::kMillisecond);
+
+// On the tree of 20,000: the command itself, its undo and its redo, each timed apart. Each
+// command is one step of the history, which keeps what the step touched, never a copy of the
+// tree. A round ends with the tree of the start, or for F3 (which replaces the lists by equal
+// ones) with the command made again.
+enum class Timed { Command, Undo, Redo };
+
+struct Round {
+    std::function<void(Window&)> command;
+    std::function<bool(const Window&)> done;  // after the command and after its redo
+    bool endUndone = true;
+};
+
+void WithHistory(benchmark::State& state, Timed timed, const Round& round) {
+    Window w(kScannedGroups);
+    for (auto _ : state) {
+        // The clock runs at the start and at the end of every round, and in between only for
+        // the part that is timed.
+        bool running = true;
+        const auto clock = [&state, &running](bool on) {
+            if (on != running) {
+                on ? state.ResumeTiming() : state.PauseTiming();
+                running = on;
+            }
+        };
+        clock(timed == Timed::Command);
+        round.command(w);
+        clock(false);
+        Check(state, w, round.done(w));
+        clock(timed == Timed::Undo);
+        w.Undo();
+        clock(timed == Timed::Redo);
+        w.Redo();
+        clock(false);
+        Check(state, w, round.done(w));
+        if (round.endUndone) {
+            w.Undo();
+        }
+        clock(true);
+    }
+}
+
+const Round kAdd{[](Window& w) {
+                     w.Fill("added", "5", 0, GroupName(1500));
+                     w.Click("cmdElAdd");
+                 },
+                 [](const Window& w) { return w.Has("added"); }};
+
+const Round kDelete{[](Window& w) {
+                        w.Select(ElementName(1500, 4));
+                        w.Click("cmdElDelete");
+                    },
+                    [](const Window& w) { return !w.Has(ElementName(1500, 4)); }};
+
+// A group of nine renamed: its children follow it, and the parent list changes.
+const Round kEditGroup{[](Window& w) {
+                           w.Select(GroupName(1500));
+                           w.Fill("renamed group", QString(), 1, QStringLiteral("Root"));
+                           w.Click("cmdElEdit");
+                       },
+                       [](const Window& w) { return w.Has("renamed group"); }};
+
+// F3 keeps the lists it replaced, which its undo puts back.
+const Round kLoad{[](Window& w) { w.Click("cmdLoad"); },
+                  [](const Window& w) { return w.Has(GroupName(1999)); }, false};
+
+void BM_Scanned(benchmark::State& state, const Round* round, Timed timed) {
+    WithHistory(state, timed, *round);
+}
+BENCHMARK_CAPTURE(BM_Scanned, AddElement, &kAdd, Timed::Command)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, AddElementUndo, &kAdd, Timed::Undo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, AddElementRedo, &kAdd, Timed::Redo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, DeleteElement, &kDelete, Timed::Command)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, DeleteElementUndo, &kDelete, Timed::Undo)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, DeleteElementRedo, &kDelete, Timed::Redo)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, EditGroup, &kEditGroup, Timed::Command)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, EditGroupUndo, &kEditGroup, Timed::Undo)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, EditGroupRedo, &kEditGroup, Timed::Redo)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, LoadWithF3, &kLoad, Timed::Command)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, LoadWithF3Undo, &kLoad, Timed::Undo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scanned, LoadWithF3Redo, &kLoad, Timed::Redo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

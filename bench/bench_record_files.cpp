@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "model/RecordFilePair.h"
 #include "model/clsContainers.h"
 #include "model/clsEntities.h"
 
@@ -110,8 +111,27 @@ void BM_SaveAndLoadContainers(benchmark::State& state) {
     }
 }
 
+// F2 on the tree of 40,001 and 1,000 containers: both files and, since every second save changes
+// a container, both backups, all or none in one step.
+void BM_SavePairWithBackups(benchmark::State& state) {
+    QTemporaryDir dir;
+    const tarvex::RecordFilePair pair(dir.filePath("cntnrs.typ"), dir.filePath("ents.typ"));
+    const clsEntities ents = ParentsFirst();
+    tarvex::clsContainers lists[2];
+    for (int i = 0; i < 1000; ++i) {
+        lists[0].Add(Name("Disc ", i), 700.0);
+        lists[1].Add(Name("Disc ", i), i == 0 ? 800.0 : 700.0);
+    }
+    int turn = 0;
+    for (auto _ : state) {
+        pair.Save(lists[turn], ents);
+        turn = 1 - turn;
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_SavePairWithBackups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveEntities)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadEntitiesParentsFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadEntitiesGroupsLast)->Unit(benchmark::kMillisecond);

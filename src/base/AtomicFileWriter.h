@@ -5,22 +5,24 @@
 
 #include <optional>
 
+#include "base/TarvexError.h"
+
 namespace tarvex {
 
-// Replaces a file by new contents, all or nothing: the bytes go into a temporary file next to
-// it, which takes the file's place only once every byte has been written. QSaveFile alone is not
-// enough: with its write buffer, a write that fails (a full disk) when commit() flushes the
-// buffer goes unnoticed, and the cut-short file replaces the old one. A path that leads to a
-// device, a FIFO or a terminal is written into instead, since nothing there could be replaced
-// as a whole.
+// The single-file case of FileSetWriter: a file replaced by new contents, all or nothing, for the
+// report, the settings and the language template. The bytes are written in full beside the file
+// (in a staging folder of the writer's) and take its place by one rename only then, so that a
+// full disk or a crash never leaves a file cut short; a link in the file's place is replaced,
+// never written through. A device, a FIFO or a terminal of this user's or root's is written into,
+// since nothing there could be replaced as a whole; a FIFO that nobody reads fails at once rather
+// than keep a window waiting.
 class AtomicFileWriter {
 public:
-    // Whether path leads to something that is neither a regular file nor a directory.
-    static bool IsSpecialFile(const QString& path);
-
-    // The reason when the file could not be written, and the old file, if any, is left as it
-    // was; nothing when it was written.
-    static std::optional<QString> Write(const QString& path, const QByteArray& bytes);
+    // Nothing when the file was written; otherwise TarvexError(failureNumber, {path, the
+    // system's reason}), or str::OutputsLocked when another writer held its directory, and the
+    // old file, if any, is left as it was.
+    static std::optional<TarvexError> Write(const QString& path, const QByteArray& bytes,
+                                            int failureNumber);
 };
 
 }  // namespace tarvex

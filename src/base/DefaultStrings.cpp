@@ -97,6 +97,10 @@ constexpr Entry kDefaults[] = {
      "number. Nothing was written."},
     {222, "The file %1 is not a regular file, so it was not read."},
     {223, "The file %1, record %2: a name is not valid UTF-8. The file is left as it is."},
+    {224, "The file %1 does not hold a list in the long form: %2."},
+    {225, "The file %1, entry %2: \"%3\" is missing or not valid."},
+    {226, "The file %1, entry %2: the name \"%3\" is present yet."},
+    {227, "The file %1 is not a list of %2 in the long form of version 1."},
 
     {230, "There are %1 groups and elements; a distribution can take at most 32767."},
     {231, "The distribution failed: %1"},
@@ -122,7 +126,6 @@ constexpr Entry kDefaults[] = {
      "Lists with changes that were not saved with F2 were kept in %1 and %2 (%3). Load them? "
      "No deletes them."},
     {255, "The lists hold changes that were not saved with F2, and they cannot be kept: %1"},
-    {256, "The window closes without them."},
     {257,
      "The report was written to %1, but the desktop did not open it. Show the result in the "
      "window?"},
@@ -133,6 +136,33 @@ constexpr Entry kDefaults[] = {
     {262, "Close"},
     {263, "Report: %1"},
     {264, "The desktop did not open %1."},
+    {265, "Close the window without them? No goes back to the window."},
+    {266,
+     "The lists hold changes that were not saved with F2. Load %1 and %2 in their place? "
+     "Ctrl+Z brings these lists back afterwards; No keeps them as they are."},
+    {267,
+     "Nothing is lost: the lists stay in the window, and they were kept in %1 and %2, in a "
+     "form without the limits of the record files. The next start offers to load them."},
+    {268,
+     "There are %1 groups and elements; the window distributes at most 32767. The batch "
+     "command distributes any number: save the lists with F2 and run tarvex-batch, or let it "
+     "build the tree itself with tarvex-batch --scan DIR."},
+    {269, "Saves both lists to the record files (F2); the files they replace are kept as .bak."},
+    {270, "Loads both lists from the record files (F3)."},
+    {271,
+     "Distributes the tree over the containers and writes the report. F4 shows the last "
+     "result beside the window; Ctrl+1 and Ctrl+2 choose the sort method, Ctrl+M shows it."},
+    {272, "Ctrl+Z takes the last change of the lists back; Ctrl+Shift+Z or Ctrl+Y makes it again."},
+    {273, "Paths below %1"},
+    {274,
+     "A save into %1 was cut short when the program ended part way; it has been taken back, "
+     "and the record files there hold what they held before it."},
+    {275,
+     "The save failed, and these files could not be put back as they were: %1. What they held "
+     "is kept in %2, and the next start of the window puts it back."},
+    {276,
+     "A save that was cut short could not be taken back in full: what the files held before is "
+     "kept in %1, and the next start of the window tries again."},
 
     {280,
      "The starting catalogue \"%1\" does not exist or is not a directory. No tree was built "
@@ -161,8 +191,8 @@ constexpr Entry kDefaults[] = {
      "The output %1 is the same file as the input %2; writing it would destroy what was read."},
     {322, "The outputs %1 and %2 are the same file."},
     {323,
-     "The file %1 lies in the list directory %2 under the name of a list file, which writing "
-     "the lists would replace or remove."},
+     "The file %1 lies in the list directory %2 under the name of a list file or of its "
+     "marker, which writing the lists would replace or remove."},
     {324, "Entries on disk left out of the tree, so that no list and no total holds them: %1."},
     {325, "%1: a hidden directory, not scanned"},
     {326, "%1: a device, FIFO or socket"},
@@ -208,6 +238,44 @@ constexpr Entry kDefaults[] = {
      "The list %1, line %2: the path %3 lies in no folder; the paths of a list start with the "
      "folder they describe, as find DIR prints them."},
     {367, "standard input"},
+
+    {380,
+     "The capacity %1 is larger than 9007199254740991 bytes (2^53 - 1), the largest number of "
+     "bytes "
+     "that is counted exactly."},
+    {381,
+     "There are no containers: give --container NAME=CAPACITY or --media NAME=CAPACITY, or name "
+     "a container record file with --containers (%1 does not exist)."},
+    {382,
+     "The list %1, line %2: the size %3 is larger than 9007199254740991 bytes (2^53 - 1), the "
+     "largest number of bytes that is counted exactly."},
+    {383, "The exclude pattern %1 is not valid: the range %2 runs backwards."},
+    {384,
+     "Another run is writing into %1, and it did not finish within %2 seconds; nothing was "
+     "written. Try again once it has finished."},
+    {385,
+     "The directory %1 holds files that no run of tarvex-batch wrote there, such as %2; give an "
+     "empty or a new directory for the lists, or --force-lists to write them there all the same "
+     "(files of the same names are then replaced; nothing else is removed)."},
+    {386,
+     "The directory %1 belongs to another user or can be written by others, who could put links "
+     "into it; give a directory of your own that only you can write."},
+    {387,
+     "The name \"%1\" holds an empty, \".\" or \"..\" part, so the link farm cannot lay it out "
+     "inside its folder."},
+    {388, "%1: larger than 9007199254740991 bytes (2^53 - 1), more than is counted exactly"},
+    {389, "%1: the name ends in a backslash, which no graft list can carry"},
+    {390,
+     "The tree holds %1 bytes in all, more than 9007199254740991 (2^53 - 1), the largest number of "
+     "bytes that is counted exactly."},
+    {391,
+     "A run into %1 that was stopped part way has been put right: every file it had replaced "
+     "holds what it held before."},
+    {392, "The exclude pattern %1 is not valid: %2 is no character class; the classes are %3."},
+    {394,
+     "The files that could not be put back are kept in %1; the next run into that directory puts "
+     "them back."},
+    {395, "The option %1 needs a whole number of seconds, not %2."},
 };
 
 }  // namespace

@@ -79,6 +79,10 @@ enum Number : int {
     CapacityNotStorable = 221,
     LoadNotRegular = 222,
     LoadNameNotUtf8 = 223,
+    LoadLongFormBroken = 224,
+    LoadLongFormEntry = 225,
+    LoadLongFormDuplicate = 226,
+    LoadLongFormWrongKind = 227,
 
     // Distribution run and report (230-239).
     TooManyCandidates = 230,
@@ -105,7 +109,6 @@ enum Number : int {
     LoadKeptLists = 253,
     RecoveryOffer = 254,
     RecoveryNotKept = 255,
-    ClosingWithoutChanges = 256,
     ReportNotOpened = 257,
     NoResultYet = 258,
     ResultFill = 259,
@@ -114,6 +117,18 @@ enum Number : int {
     Close = 262,
     ReportFile = 263,
     NotOpened = 264,
+    CloseWithoutLists = 265,
+    LoadOverUnsaved = 266,
+    KeptInLongForm = 267,
+    TooManyForWindow = 268,
+    SaveTip = 269,
+    LoadTip = 270,
+    ResultTip = 271,
+    HistoryTip = 272,
+    PathsBelow = 273,
+    SaveTakenBack = 274,
+    SaveNotPutBack = 275,
+    SaveKeptForNextStart = 276,
 
     // Catalogue scan (280-299).
     StartDirMissing = 280,
@@ -172,6 +187,24 @@ enum Number : int {
     BatchNeedsOneOf = 365,
     BatchListNoFolder = 366,
     BatchStandardInput = 367,
+
+    // Batch command: outputs that only the user owns, one writer at a time, numbers that are
+    // too large, patterns and names that a tool cannot take (380-399).
+    BatchCapacityTooLarge = 380,
+    BatchNoContainers = 381,
+    BatchListSizeTooLarge = 382,
+    BatchPatternBackwardRange = 383,
+    OutputsLocked = 384,
+    BatchListsForeign = 385,
+    FolderNotPrivate = 386,
+    BatchLinkFarmBadName = 387,
+    LeftOutTooLarge = 388,
+    LeftOutGraftName = 389,
+    BatchTotalTooLarge = 390,
+    OutputsRecovered = 391,
+    BatchPatternUnknownClass = 392,
+    OldFilesKept = 394,
+    BatchBadSeconds = 395,
 };
 
 }  // namespace tarvex::str

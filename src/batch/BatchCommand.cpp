@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <unistd.h>
@@ -13,13 +14,15 @@
 #include <functional>
 #include <new>
 
+#include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
+#include "batch/BatchHelp.h"
+#include "batch/CapacityText.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/ExcludePatterns.h"
 #include "batch/FileList.h"
 #include "batch/ImagePaths.h"
-#include "batch/InterruptFlag.h"
 #include "batch/LinkFarm.h"
 #include "batch/ListFiles.h"
 #include "batch/MediumSizes.h"
@@ -31,6 +34,7 @@
 #include "engine/TreeOperations.h"
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
+#include "model/RecordFilePair.h"
 #include "model/RecordFilePath.h"
 #include "report/ListForms.h"
 #include "report/ResultJson.h"
@@ -79,8 +83,23 @@ int LeftOutText(LeftOutReason reason) {
             return str::LeftOutNameNotUtf8;
         case LeftOutReason::CaseTwin:
             return str::LeftOutCaseTwin;
+        case LeftOutReason::TooLarge:
+            return str::LeftOutTooLarge;
+        case LeftOutReason::TrailingBackslash:
+            return str::LeftOutGraftName;
     }
     return str::LeftOutUnreadable;
+}
+
+OutputSet::Folder ListsFolder(const BatchOptions& options) {
+    OutputSet::Folder folder;
+    folder.path = options.listsDirectory;
+    folder.markerName = ListFiles::MarkerName();
+    folder.heading = ListFiles::MarkerHeading();
+    folder.force = options.forceLists;
+    folder.foreignMessage = str::BatchListsForeign;
+    folder.failure = {str::BatchListsUnwritable, options.listsDirectory};
+    return folder;
 }
 
 }  // namespace
@@ -151,7 +170,13 @@ std::optional<TarvexError> BatchCommand::OutputConflict() const {
         conflicts.AddInput(options_.fromList);
     }
     if (!options_.linkFarm.isEmpty()) {
-        if (std::optional<TarvexError> problem = LinkFarm::Problem(options_.linkFarm)) {
+        if (std::optional<TarvexError> problem =
+                OutputSet::Foreign(LinkFarm::FarmFolder(options_.linkFarm))) {
+            return problem;
+        }
+    }
+    if (!options_.listsDirectory.isEmpty()) {
+        if (std::optional<TarvexError> problem = OutputSet::Foreign(ListsFolder(options_))) {
             return problem;
         }
     }
@@ -159,8 +184,11 @@ std::optional<TarvexError> BatchCommand::OutputConflict() const {
         conflicts.AddOutput(options_.outputFile);
     }
     if (options_.save) {
-        conflicts.AddOutput(RecordFilePath::Resolve(containersFile_));
-        conflicts.AddOutput(RecordFilePath::Resolve(entitiesFile_));
+        for (const QString& file : {containersFile_, entitiesFile_}) {
+            const QString path = RecordFilePath::Resolve(file);
+            conflicts.AddOutput(path);
+            conflicts.AddOutput(FileSetWriter::BackupName(path));
+        }
     }
     if (!options_.listsDirectory.isEmpty()) {
         conflicts.SetListDirectory(options_.listsDirectory);
@@ -176,10 +204,17 @@ void BatchCommand::CheckOutputs() const {
     if (!options_.listsDirectory.isEmpty()) {
         ThrowIfProblem(WritablePath::ListDirectoryProblem(options_.listsDirectory),
                        str::BatchListsUnwritable, options_.listsDirectory);
+        if (std::optional<TarvexError> problem = OutputSet::NotPrivate(ListsFolder(options_))) {
+            throw *problem;
+        }
     }
     if (!options_.linkFarm.isEmpty()) {
         ThrowIfProblem(WritablePath::ListDirectoryProblem(options_.linkFarm),
                        str::BatchLinkFarmFailed, options_.linkFarm);
+        if (std::optional<TarvexError> problem =
+                OutputSet::NotPrivate(LinkFarm::FarmFolder(options_.linkFarm))) {
+            throw *problem;
+        }
     }
     if (options_.save) {
         for (const QString& file : {containersFile_, entitiesFile_}) {
@@ -197,28 +232,34 @@ bool BatchCommand::TakeLists() {
 // A record file that is not there is an error here: the window creates it, but a mistyped
 // name on a command line must neither give an empty list nor leave a new file behind.
 void BatchCommand::TakeContainers() {
-    if (!options_.GivesContainers()) {
-        containers_ = ContainerRecordFile::Load(RecordFilePath::Resolve(containersFile_),
-                                                MissingRecordFile::Refuse);
-    }
-    for (const BatchOptions::Container& c : options_.containers) {
-        containers_.Add(c.name, c.capacity);
-    }
-    const double reserve = options_.reserve;
-    const auto refuse = [reserve](const QString& name, double capacity) {
+    const auto refuse = [](const QString& name, double capacity, double reserve) {
         if (reserve > capacity) {
             throw UsageProblem{
                 TarvexError(str::BatchReserveTooLarge,
                             {NumberText::Format(reserve), NumberText::Format(capacity), name})};
         }
+        return capacity - reserve;
     };
-    for (const ContainerPtr& c : containers_) {
-        refuse(c->ContainerName(), c->ContainerCapacity());
-        c->SetContainerCapacity(c->ContainerCapacity() - reserve);
+    if (!options_.GivesContainers()) {
+        const QString path = RecordFilePath::Resolve(containersFile_);
+        // Not named on the command line and not there: the user most likely meant to give the
+        // containers as options.
+        if (options_.containersFile.isEmpty() && !QFileInfo::exists(path) &&
+            !QFileInfo(path).isSymLink()) {
+            throw TarvexError(str::BatchNoContainers, {path});
+        }
+        containers_ = ContainerRecordFile::Load(path, MissingRecordFile::Refuse);
+        const double reserve = options_.reserve.value_or(0.0);
+        for (const ContainerPtr& c : containers_) {
+            c->SetContainerCapacity(refuse(c->ContainerName(), c->ContainerCapacity(), reserve));
+        }
+    }
+    for (const BatchOptions::Container& c : options_.containers) {
+        containers_.Add(c.name, refuse(c.name, c.capacity, options_.ReserveOf(c)));
     }
     if (options_.media) {
-        refuse(options_.media->name, options_.media->capacity);
-        medium_ = MediaRun::Medium{options_.media->name, options_.media->capacity - reserve};
+        const BatchOptions::Container& m = *options_.media;
+        medium_ = MediaRun::Medium{m.name, refuse(m.name, m.capacity, options_.ReserveOf(m))};
     }
 }
 
@@ -248,7 +289,10 @@ bool BatchCommand::ScanEntities() {
     }
     const QString rootName = strings_.StringFromIniFile(str::Root);
     const ExcludePatterns excludes(options_.excludes);
-    ScanOptions scanOptions{.followLinks = options_.followLinks, .exactNames = true};
+    ScanOptions scanOptions{.followLinks = options_.followLinks,
+                            .exactNames = true,
+                            .hiddenDirectories = !options_.skipHidden,
+                            .readableFiles = true};
     if (!excludes.IsEmpty()) {
         scanOptions.excluded = [&excludes](const QString& path, bool isDirectory) {
             return excludes.Matches(path, isDirectory);
@@ -263,8 +307,6 @@ bool BatchCommand::ScanEntities() {
     if (outcome.cancelled || InterruptFlag::IsSet()) {
         return false;
     }
-    leftOut_ = std::move(outcome.leftOut);
-    TellLeftOut();
     TellLinksOutside(outcome.linksOutside);
     topFolder_ = CatalogueScanner::Normalized(dir);
     TakeTree(outcome);
@@ -290,6 +332,9 @@ bool BatchCommand::ListEntities() {
 }
 
 void BatchCommand::TakeTree(ScanOutcome& outcome) {
+    LeaveOutUncarried(outcome);
+    leftOut_ = std::move(outcome.leftOut);
+    TellLeftOut();
     excluded_ = outcome.excluded;
     QSet<QString> complete;
     for (const ScanEntry& e : outcome.entries) {
@@ -298,10 +343,65 @@ void BatchCommand::TakeTree(ScanOutcome& outcome) {
         }
     }
     completeGroups_ = std::move(complete);
-    const MediumSizes sizes(options_.blockSize, options_.entryOverhead);
+    const MediumSizes sizes(
+        options_.BlockSize(),
+        {options_.EntryOverhead(), options_.NameOverhead(), options_.FolderOverhead()});
     sizes.SizeFiles(outcome);
     entities_ = ScanTree::Build(outcome, strings_.StringFromIniFile(str::Root), KeyRule::Exact);
     sizes.SizeGroups(entities_);
+    double total = 0.0;
+    for (const EntityPtr& e : entities_) {
+        if (e->ParEnt() && !e->ParEnt()->ParEnt()) {
+            total += e->EntitySize();
+        }
+    }
+    if (total > CapacityText::kLargest) {
+        throw TarvexError(str::BatchTotalTooLarge, {NumberText::Format(total)});
+    }
+}
+
+// A file longer than a size counts exactly, and, for graft lists, a file whose name ends in a
+// backslash (which genisoimage cannot read back from a graft point) are left out, and named,
+// as what the scan leaves out is; the folders above them are then incomplete.
+void BatchCommand::LeaveOutUncarried(ScanOutcome& outcome) const {
+    const bool graft = options_.listsFormat == BatchOptions::ListsFormat::Graft;
+    QHash<QString, size_t> groups;
+    std::vector<bool> drop(outcome.entries.size(), false);
+    bool any = false;
+    for (size_t i = 0; i < outcome.entries.size(); ++i) {
+        ScanEntry& e = outcome.entries[i];
+        if (e.isGroup) {
+            groups.insert(e.name, i);
+            continue;
+        }
+        std::optional<LeftOutReason> reason;
+        if (static_cast<double>(e.size) > CapacityText::kLargest) {
+            reason = LeftOutReason::TooLarge;
+        } else if (graft && e.name.endsWith(u'\\')) {
+            reason = LeftOutReason::TrailingBackslash;
+        }
+        if (!reason) {
+            continue;
+        }
+        outcome.leftOut.push_back({e.name, QFile::encodeName(e.name), *reason, {}});
+        drop[i] = true;
+        any = true;
+        for (auto it = groups.constFind(e.parent); it != groups.constEnd();
+             it = groups.constFind(outcome.entries[*it].parent)) {
+            outcome.entries[*it].complete = false;
+        }
+    }
+    if (!any) {
+        return;
+    }
+    std::vector<ScanEntry> kept;
+    kept.reserve(outcome.entries.size());
+    for (size_t i = 0; i < outcome.entries.size(); ++i) {
+        if (!drop[i]) {
+            kept.push_back(std::move(outcome.entries[i]));
+        }
+    }
+    outcome.entries = std::move(kept);
 }
 
 ConsoleProgress BatchCommand::Progress() const {
@@ -369,7 +469,8 @@ std::optional<DistributionResult> BatchCommand::Distribute() const {
 // before anything is written; the report to standard output comes last, so that a reader of it
 // gets it only once the files it may name are there.
 BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
-    OutputSet outputs;
+    OutputSet outputs(options_.lockWait);
+    FileSetWriter& writer = outputs.Writer();
     const ListForms forms = Forms();
     AddLists(outputs, result, forms);
     std::optional<LinkFarm> farm;
@@ -378,25 +479,23 @@ BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
         farm->AddTo(outputs, options_.linkFarm, result);
     }
     if (options_.save) {
-        for (const auto& [file, bytes] :
-             {std::pair{containersFile_, ContainerRecordFile::Encode(UsedContainers(result))},
-              std::pair{entitiesFile_, EntityRecordFile::Encode(entities_)}}) {
-            const QString path = RecordFilePath::Resolve(file);
-            outputs.AddFile(path, bytes, {str::SaveFailed, path});
-        }
+        AddRecordFiles(writer, result);
     }
     const QByteArray report = Report(result, forms);
     if (options_.outputFile.isEmpty()) {
         std::fflush(out_);
-        outputs.AddStream(
+        writer.AddStream(
             fileno(out_), report,
             {str::ReportWriteFailed, strings_.StringFromIniFile(str::BatchStandardOutput)});
     } else {
-        outputs.AddFile(options_.outputFile, report, {str::ReportWriteFailed, options_.outputFile});
+        writer.AddFile(options_.outputFile, report, {str::ReportWriteFailed, options_.outputFile});
     }
-    const OutputSet::Outcome outcome = outputs.Write(&InterruptFlag::IsSet);
+    const FileSetWriter::Outcome outcome = outputs.Write(&InterruptFlag::IsSet);
+    for (const QString& directory : outcome.recovered) {
+        Tell(TarvexError::Fill(strings_.StringFromIniFile(str::OutputsRecovered), {directory}));
+    }
     switch (outcome.state) {
-        case OutputSet::Outcome::State::Written:
+        case FileSetWriter::Outcome::State::Written:
             if (outcome.lateInterrupt) {
                 Tell(strings_.StringFromIniFile(str::BatchCancelledLate));
             }
@@ -407,10 +506,10 @@ BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
                      options_.linkFarm}));
             }
             return leftOut_.empty() ? BatchExit::Success : BatchExit::LeftOut;
-        case OutputSet::Outcome::State::Cancelled:
+        case FileSetWriter::Outcome::State::Cancelled:
             Tell(strings_.StringFromIniFile(str::BatchCancelled));
             break;
-        case OutputSet::Outcome::State::Failed:
+        case FileSetWriter::Outcome::State::Failed:
             Tell(strings_.Message(*outcome.error));
             break;
     }
@@ -418,35 +517,38 @@ BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
         Tell(TarvexError::Fill(strings_.StringFromIniFile(str::BatchOutputsNotRestored),
                                {outcome.notRestored.join(QStringLiteral(", "))}));
     }
-    return outcome.state == OutputSet::Outcome::State::Cancelled ? BatchExit::Cancelled
-                                                                 : BatchExit::Failure;
+    if (!outcome.keptIn.isEmpty()) {
+        Tell(TarvexError::Fill(strings_.StringFromIniFile(str::OldFilesKept), {outcome.keptIn}));
+    }
+    return outcome.state == FileSetWriter::Outcome::State::Cancelled ? BatchExit::Cancelled
+                                                                     : BatchExit::Failure;
 }
 
-// The list files of this run, and the removal of those of an earlier run that it does not write.
+// As F2 saves them, in the same all-or-none step as the other outputs.
+void BatchCommand::AddRecordFiles(FileSetWriter& writer, const DistributionResult& result) const {
+    RecordFilePair(RecordFilePath::Resolve(containersFile_), RecordFilePath::Resolve(entitiesFile_))
+        .AddSave(writer, UsedContainers(result), entities_);
+}
+
+// The list files of this run; those of an earlier run that it does not write are removed with
+// them (see OutputSet).
 void BatchCommand::AddLists(OutputSet& outputs, const DistributionResult& result,
                             const ListForms& forms) const {
     const QString& dir = options_.listsDirectory;
     if (dir.isEmpty()) {
         return;
     }
-    const OutputSet::Failure failure{str::BatchListsUnwritable, dir};
-    outputs.AddDirectory(dir, failure);
-    QSet<QString> written;
+    const OutputSet::Folder folder = ListsFolder(options_);
+    QStringList written;
     const ImagePaths paths(topFolder_);
     const bool graft = options_.listsFormat == BatchOptions::ListsFormat::Graft;
     // Graft points are lines; --null then concerns only the list that was read.
     for (const ListFiles::File& f : ListFiles::Build(
              result, forms, leftOut_, options_.nullSeparated && !graft, graft ? &paths : nullptr)) {
-        outputs.AddFile(dir + u'/' + f.name, f.contents, failure);
-        written.insert(f.name);
+        outputs.Writer().AddFile(dir + u'/' + f.name, f.contents, folder.failure);
+        written << f.name;
     }
-    const QStringList present =
-        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : present) {
-        if (ListFiles::IsListFileName(name) && !written.contains(name)) {
-            outputs.AddRemoval(dir + u'/' + name, failure);
-        }
-    }
+    outputs.AddFolder(folder, written);
 }
 
 ListForms BatchCommand::Forms() const {
@@ -489,7 +591,7 @@ void BatchCommand::Tell(const QString& message) const {
 
 void BatchCommand::TellUsage(const TarvexError& error) const {
     Tell(strings_.Message(error));
-    std::fputs(BatchOptions::Usage().toUtf8().constData(), err_);
+    std::fputs(BatchHelp::Usage().toUtf8().constData(), err_);
     std::fputs("Try 'tarvex-batch --help' for more.\n", err_);
     std::fflush(err_);
 }

@@ -20,6 +20,7 @@
 
 namespace tarvex {
 
+class FileSetWriter;
 class OutputSet;
 
 // Exit statuses of tarvex-batch.
@@ -56,6 +57,7 @@ private:
     bool ListEntities();
     // Sizes on the medium and the tree of a scan or a list.
     void TakeTree(ScanOutcome& outcome);
+    void LeaveOutUncarried(ScanOutcome& outcome) const;
     // The progress line, or none with --quiet.
     ConsoleProgress Progress() const;
     void TellLeftOut() const;
@@ -70,6 +72,7 @@ private:
     BatchExit WriteResults(const DistributionResult& result) const;
     void AddLists(OutputSet& outputs, const DistributionResult& result,
                   const ListForms& forms) const;
+    void AddRecordFiles(FileSetWriter& writer, const DistributionResult& result) const;
     // The containers of the run, media included, for --save.
     clsContainers UsedContainers(const DistributionResult& result) const;
     ListForms Forms() const;

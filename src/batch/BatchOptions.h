@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +10,11 @@
 
 namespace tarvex {
 
-// What the command line of tarvex-batch asks for. File names given there are made absolute
-// against the current directory; an empty name means "as the settings file says". The directory
-// to scan is kept as written, since it starts the names of the entities.
+struct DiscPreset;
+
+// What the command line of tarvex-batch asks for (see BatchCommandLine). File names given there are
+// made absolute against the current directory; an empty name means "as the settings file says". The
+// directory to scan is kept as written, since it starts the names of the entities.
 class BatchOptions {
 public:
     enum class Action { Run, Help, Version };
@@ -25,17 +26,9 @@ public:
     struct Container {
         QString name;
         double capacity = 0.0;
+        const DiscPreset* preset = nullptr;  // the capacity was given as a disc preset
     };
 
-    // Reads the arguments that follow the program name; capacities are read by the number rules
-    // of locale. Throws TarvexError (one of the str::Batch messages) on wrong usage.
-    // --help and --version end the reading where they stand.
-    static BatchOptions Parse(const QStringList& arguments,
-                              const QLocale& locale = QLocale::system());
-
-    // The synopsis and the full text of --help.
-    static QString Usage();
-    static QString HelpText();
     static QString VersionText();
 
     Action action = Action::Run;
@@ -54,16 +47,35 @@ public:
     // --media: as many containers of this capacity as the rest needs, after the others.
     std::optional<Container> media;
     // Sizes on the medium: a file's length rounded up to whole blocks, plus the overhead of its
-    // directory entry; a folder adds the overhead once.
-    double blockSize = 1.0;
-    double entryOverhead = 0.0;
-    double reserve = 0.0;  // taken off every container
+    // directory entry and so much per byte of its name; a folder counts the same for its entry,
+    // and its own overhead besides. Nothing when not given.
+    std::optional<double> blockSize;
+    std::optional<double> entryOverhead;
+    std::optional<double> nameOverhead;
+    std::optional<double> folderOverhead;
+    std::optional<double> reserve;  // taken off every container
     QStringList excludes;
     QString fromList;  // "-" for standard input, else an absolute path
     ListsFormat listsFormat = ListsFormat::Plain;
     bool quiet = false;
     QString linkFarm;
     bool hardLinks = false;
+    // Write the lists into a directory that holds files no run wrote there.
+    bool forceLists = false;
+    // Leave hidden folders out of the scan, as the window does.
+    bool skipHidden = false;
+    // Seconds to wait for another run that writes into one of the same directories.
+    int lockWait = 10;
+
+    // The sizes in force: those given, else, for a tree built from a scan or a list, the largest
+    // that the disc presets among the containers imply, else a block of 1 and no overhead.
+    double BlockSize() const;
+    double EntryOverhead() const;
+    double NameOverhead() const;
+    double FolderOverhead() const;
+    // What is taken off that container: the reserve given, else the one its preset implies for
+    // a built tree, else none.
+    double ReserveOf(const Container& container) const;
 
     // The tree is built from the file system or a list of files, not read from a record file.
     bool BuildsTree() const { return !scanDirectory.isEmpty() || !fromList.isEmpty(); }

@@ -8,6 +8,7 @@
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
+#include "batch/DiscPresets.h"
 #include "settings/NumberText.h"
 
 namespace tarvex {
@@ -17,12 +18,6 @@ namespace {
 const std::pair<const char*, double> kUnits[] = {
     {"k", 1e3},     {"M", 1e6},        {"G", 1e9},           {"T", 1e12},
     {"Ki", 1024.0}, {"Mi", 1048576.0}, {"Gi", 1073741824.0}, {"Ti", 1099511627776.0},
-};
-
-// The user-data capacities of single-session discs, in bytes.
-const std::pair<const char*, double> kPresets[] = {
-    {"cd", 737280000.0},   {"dvd", 4700372992.0},    {"dvd-dl", 8543666176.0},
-    {"bd", 25025314816.0}, {"bd-dl", 50050629632.0},
 };
 
 bool IsAsciiLetter(QChar c) {
@@ -64,11 +59,11 @@ QString Names(const std::pair<const char*, double> (&table)[N]) {
 
 }  // namespace
 
-double CapacityText::Parse(const QString& text, const QLocale& locale) {
+CapacityText::Capacity CapacityText::Read(const QString& text, const QLocale& locale) {
     const QString trimmed = text.trimmed();
     if (LooksLikePreset(trimmed)) {
-        if (const std::optional<double> preset = Lookup(kPresets, trimmed)) {
-            return *preset;
+        if (const DiscPreset* preset = DiscPresets::Find(trimmed)) {
+            return {preset->capacity, preset};
         }
         throw TarvexError(str::BatchUnknownPreset, {text, Presets()});
     }
@@ -91,7 +86,10 @@ double CapacityText::Parse(const QString& text, const QLocale& locale) {
     if (*number < 0) {
         throw TarvexError(str::BatchNegativeCapacity, {text});
     }
-    return *number * factor;
+    if (*number * factor > kLargest) {
+        throw TarvexError(str::BatchCapacityTooLarge, {text});
+    }
+    return {*number * factor, nullptr};
 }
 
 QString CapacityText::Units() {
@@ -99,7 +97,7 @@ QString CapacityText::Units() {
 }
 
 QString CapacityText::Presets() {
-    return Names(kPresets);
+    return DiscPresets::Names();
 }
 
 }  // namespace tarvex

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
-#include "batch/InterruptFlag.h"
 #include "settings/NumberText.h"
 
 namespace tarvex {

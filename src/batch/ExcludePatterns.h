@@ -1,22 +1,23 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+#include "base/TarvexError.h"
+#include "batch/GlobPattern.h"
+
 namespace tarvex {
 
-// Shell patterns that leave entries out of a tree, read as rsync and tar read them: "*" matches
-// any run of characters but "/", "?" one character but "/", "[...]" one of a set ("[!...]" or
-// "[^...]" one outside it), "\" takes the next character as it is, and "**" matches across
-// folders ("**/" also no folder at all). A pattern without "/" matches the name of an entry at any
-// depth; one with "/" matches the entry's whole path below the start directory (a leading "/"
-// only anchors it there). A trailing "/" restricts a pattern to folders.
+// Shell patterns that leave entries out of a tree, read as rsync and tar read them (see
+// GlobPattern). A pattern without "/" matches the name of an entry at any depth; one with "/"
+// matches the entry's whole path below the start directory (a leading "/" only anchors it
+// there). A trailing "/" restricts a pattern to folders.
 class ExcludePatterns {
 public:
     ExcludePatterns() = default;
+    // Throws TarvexError naming a pattern that is not valid.
     explicit ExcludePatterns(const QStringList& patterns);
 
     bool IsEmpty() const { return patterns_.empty(); }
@@ -25,12 +26,10 @@ public:
 
 private:
     struct Pattern {
-        QRegularExpression expression;
+        GlobPattern glob;
         bool wholePath = false;
         bool foldersOnly = false;
     };
-
-    static QString Expression(const QString& glob);
 
     std::vector<Pattern> patterns_;
 };

@@ -14,9 +14,9 @@
 #include <map>
 #include <vector>
 
+#include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
-#include "batch/InterruptFlag.h"
 
 namespace tarvex {
 
@@ -33,18 +33,26 @@ QString Number(int n) {
     return QString::number(n);
 }
 
-std::optional<int64_t> WholeNumber(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > 18) {
+// The largest size that is counted exactly: every sum of sizes is a double.
+constexpr int64_t kLargestSize = (int64_t{1} << 53) - 1;
+
+// Digits only, as find prints them; tooLarge when they are digits but beyond kLargestSize.
+std::optional<int64_t> WholeNumber(const QByteArray& text, bool& tooLarge) {
+    if (text.isEmpty()) {
         return std::nullopt;
     }
     int64_t value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') {
+            tooLarge = false;
             return std::nullopt;
         }
-        value = value * 10 + (c - '0');
+        if (!tooLarge) {
+            value = value * 10 + (c - '0');
+            tooLarge = value > kLargestSize;
+        }
     }
-    return value;
+    return tooLarge ? std::nullopt : std::optional<int64_t>(value);
 }
 
 // Only a leading "./" (from find .) may hold a part that is no name.
@@ -70,7 +78,12 @@ Record ReadRecord(const QByteArray& bytes, int line, const QString& shown) {
         throw TarvexError(str::BatchListNoTab, {shown, Number(line)});
     }
     const QByteArray sizeText = bytes.left(tab);
-    const std::optional<int64_t> size = WholeNumber(sizeText);
+    bool tooLarge = false;
+    const std::optional<int64_t> size = WholeNumber(sizeText, tooLarge);
+    if (tooLarge) {
+        throw TarvexError(str::BatchListSizeTooLarge,
+                          {shown, Number(line), QString::fromUtf8(sizeText)});
+    }
     if (!size) {
         throw TarvexError(str::BatchListBadSize,
                           {shown, Number(line), QString::fromUtf8(sizeText)});

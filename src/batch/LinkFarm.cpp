@@ -17,21 +17,54 @@ namespace tarvex {
 
 namespace {
 
+constexpr const char* kMarkerHeading =
+    "The folders named below are link farms of tarvex-batch; its next run into this directory "
+    "replaces them or removes them. Other entries are left alone.";
+
 QString Absolute(const QString& name) {
     return QDir::cleanPath(QDir::current().absoluteFilePath(name));
 }
 
-// Makes every folder on the way to path, inside the farm.
-int MakeParents(const QByteArray& root, const QByteArray& below) {
-    qsizetype slash = below.indexOf('/');
-    while (slash >= 0) {
-        const QByteArray dir = root + '/' + below.left(slash);
-        if (mkdir(dir.constData(), 0777) != 0 && errno != EEXIST) {
-            return errno;
-        }
-        slash = below.indexOf('/', slash + 1);
+// The parts of a path inside the farm, without a folder's trailing "/"; nothing when one of
+// them is empty, "." or "..", which would lead out of the farm or nowhere.
+std::optional<QList<QByteArray>> PartsInside(const QByteArray& inside) {
+    if (inside.isEmpty()) {
+        return QList<QByteArray>();
     }
-    return 0;
+    const QByteArray path = inside.endsWith('/') ? inside.chopped(1) : inside;
+    QList<QByteArray> parts = path.split('/');
+    for (const QByteArray& part : parts) {
+        if (part.isEmpty() || part == "." || part == "..") {
+            return std::nullopt;
+        }
+    }
+    return parts;
+}
+
+// The folder of the given parts below dirFd, made where missing; every part is opened without
+// following a link, so that a link made earlier never leads the farm out of itself. -1 and
+// errno on failure; the caller closes the descriptor.
+int OpenFolder(int dirFd, const QList<QByteArray>& parts, qsizetype count) {
+    int fd = dup(dirFd);
+    for (qsizetype i = 0; i < count && fd >= 0; ++i) {
+        const char* part = parts[i].constData();
+        int next = openat(fd, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && mkdirat(fd, part, 0777) == 0) {
+            next = openat(fd, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        const int error = errno;
+        close(fd);
+        fd = next;
+        errno = error;
+    }
+    return fd;
+}
+
+int MakeAndOpen(int dirFd, const char* name) {
+    if (mkdirat(dirFd, name, 0777) != 0 && errno != EEXIST) {
+        return -1;
+    }
+    return openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 bool HardLinkRefused(int error) {
@@ -49,19 +82,16 @@ LinkFarm::LinkFarm(const clsEntities& tree, const ListForms& forms, ImagePaths p
     }
 }
 
-std::optional<TarvexError> LinkFarm::Problem(const QString& directory) {
-    const QDir dir(directory);
-    if (!dir.exists() || QFileInfo::exists(dir.filePath(MarkerName()))) {
-        return std::nullopt;
-    }
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
-        if (!e.startsWith(OutputSet::StagingPrefix())) {
-            return TarvexError(str::BatchLinkFarmForeign, {directory});
-        }
-    }
-    return std::nullopt;
+OutputSet::Folder LinkFarm::FarmFolder(const QString& directory) {
+    OutputSet::Folder folder;
+    folder.path = directory;
+    folder.markerName = MarkerName();
+    folder.heading = kMarkerHeading;
+    folder.trees = true;
+    folder.foreignMessage = str::BatchLinkFarmForeign;
+    folder.failure = {str::BatchLinkFarmFailed, directory};
+    folder.earlierEntry = &IsFarmFolderName;
+    return folder;
 }
 
 bool LinkFarm::IsFarmFolderName(const QString& name) {
@@ -71,90 +101,110 @@ bool LinkFarm::IsFarmFolderName(const QString& name) {
 
 void LinkFarm::AddTo(OutputSet& outputs, const QString& directory,
                      const DistributionResult& result) {
-    const OutputSet::Failure failure{str::BatchLinkFarmFailed, directory};
-    outputs.AddDirectory(directory, failure);
-    outputs.AddFile(directory + u'/' + MarkerName(),
-                    "The NN-* folders here are link farms of tarvex-batch; its next run into this "
-                    "directory replaces them.\n",
-                    failure);
-    QSet<QString> written;
+    const OutputSet::Folder farm = FarmFolder(directory);
+    QStringList written;
     const int count = static_cast<int>(result.ResultTable.size());
     for (int i = 0; i < count; ++i) {
         const CntnrResult& r = result.ResultTable[static_cast<size_t>(i)];
         std::vector<Line> lines;
         for (const EntityPtr& e : r.CntnrEnts) {
             for (const QString& name : forms_.Lines(*e)) {
-                lines.push_back({paths_.Inside(name).mid(1), Absolute(name), name});
+                const QString inside = paths_.Inside(name).mid(1);
+                if (!PartsInside(QFile::encodeName(inside))) {
+                    throw TarvexError(str::BatchLinkFarmBadName, {name});
+                }
+                lines.push_back({inside, Absolute(name), name});
             }
         }
         QString folder = ListFiles::FileName(i + 1, count, r.Cntnr->ContainerName());
         folder.chop(4);
-        written.insert(folder);
-        outputs.AddTree(
+        written << folder;
+        outputs.Writer().AddTree(
             directory + u'/' + folder,
-            [this, lines](const QByteArray& root) { return Build(root, lines); }, failure);
+            [this, lines](int parentFd, const char* name) { return Build(parentFd, name, lines); },
+            farm.failure);
     }
-    const QStringList present =
-        QDir(directory).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : present) {
-        if (IsFarmFolderName(name) && !written.contains(name)) {
-            outputs.AddTreeRemoval(directory + u'/' + name, failure);
-        }
-    }
+    outputs.AddFolder(farm, written);
 }
 
-int LinkFarm::Build(const QByteArray& root, const std::vector<Line>& lines) const {
-    if (mkdir(root.constData(), 0777) != 0) {
+int LinkFarm::Build(int parentFd, const char* name, const std::vector<Line>& lines) const {
+    if (mkdirat(parentFd, name, 0777) != 0) {
         return errno;
     }
+    const int root = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (root < 0) {
+        return errno;
+    }
+    int error = 0;
     for (const Line& line : lines) {
-        if (const int error = Place(root, line); error != 0) {
-            return error;
+        if ((error = Place(root, line)) != 0) {
+            break;
         }
     }
-    return 0;
+    close(root);
+    return error;
 }
 
 // A whole folder is one symbolic link, or with hard links a mirror; the top folder placed whole
 // is the container's folder itself.
-int LinkFarm::Place(const QByteArray& root, const Line& line) const {
+int LinkFarm::Place(int rootFd, const Line& line) const {
     const QByteArray inside = QFile::encodeName(line.inside);
+    const std::optional<QList<QByteArray>> parts = PartsInside(inside);
+    if (!parts) {
+        return EINVAL;
+    }
     const bool folder = inside.isEmpty() || inside.endsWith('/');
-    const QByteArray below = folder && !inside.isEmpty() ? inside.chopped(1) : inside;
-    const QByteArray path = root + '/' + below;
-    if (const int error = MakeParents(root, below); error != 0) {
-        return error;
-    }
-    if (!folder) {
-        return LinkFile(line.source, path);
-    }
     const clsEntity* group = byName_.value(line.name);
-    if (inside.isEmpty() || hardLinks_) {
-        if (!inside.isEmpty() && mkdir(path.constData(), 0777) != 0 && errno != EEXIST) {
-            return errno;
-        }
-        return group == nullptr ? 0 : Mirror(path, *group);
+    if (parts->isEmpty()) {
+        return group == nullptr ? 0 : Mirror(rootFd, *group);
     }
-    return symlink(QFile::encodeName(line.source).constData(), path.constData()) == 0 ? 0 : errno;
+    const int dirFd = OpenFolder(rootFd, *parts, parts->size() - 1);
+    if (dirFd < 0) {
+        return errno;
+    }
+    const char* leaf = parts->back().constData();
+    int error = 0;
+    if (!folder) {
+        error = LinkFile(line.source, dirFd, leaf);
+    } else if (hardLinks_) {
+        const int sub = MakeAndOpen(dirFd, leaf);
+        error = sub < 0 ? errno : group == nullptr ? 0 : Mirror(sub, *group);
+        if (sub >= 0) {
+            close(sub);
+        }
+    } else {
+        error = symlinkat(QFile::encodeName(line.source).constData(), dirFd, leaf) == 0 ? 0 : errno;
+    }
+    close(dirFd);
+    return error;
 }
 
-int LinkFarm::Mirror(const QByteArray& path, const clsEntity& group) const {
+int LinkFarm::Mirror(int dirFd, const clsEntity& group) const {
     for (const clsEntity* child : forms_.ChildrenOf(group)) {
         QString own = child->EntityName().mid(group.EntityName().size());
         const bool folder = own.endsWith(u'/');
         if (folder) {
             own.chop(1);
         }
-        const QByteArray target = path + '/' + QFile::encodeName(own);
+        const QByteArray name = QFile::encodeName(own);
+        const std::optional<QList<QByteArray>> parts = PartsInside(name);
+        if (!child->EntityName().startsWith(group.EntityName()) || !parts || parts->size() != 1) {
+            return EINVAL;
+        }
         const QString source = Absolute(child->EntityName());
         int error = 0;
         if (!folder) {
-            error = LinkFile(source, target);
+            error = LinkFile(source, dirFd, name.constData());
         } else if (!hardLinks_) {
-            error =
-                symlink(QFile::encodeName(source).constData(), target.constData()) == 0 ? 0 : errno;
+            error = symlinkat(QFile::encodeName(source).constData(), dirFd, name.constData()) == 0
+                        ? 0
+                        : errno;
         } else {
-            error = mkdir(target.constData(), 0777) == 0 ? Mirror(target, *child) : errno;
+            const int sub = MakeAndOpen(dirFd, name.constData());
+            error = sub < 0 ? errno : Mirror(sub, *child);
+            if (sub >= 0) {
+                close(sub);
+            }
         }
         if (error != 0) {
             return error;
@@ -165,10 +215,10 @@ int LinkFarm::Mirror(const QByteArray& path, const clsEntity& group) const {
 
 // A hard link of the entry itself (a link stays a link), or a symbolic one where the file
 // system refuses it.
-int LinkFarm::LinkFile(const QString& source, const QByteArray& path) const {
+int LinkFarm::LinkFile(const QString& source, int dirFd, const char* name) const {
     const QByteArray from = QFile::encodeName(source);
     if (hardLinks_) {
-        if (linkat(AT_FDCWD, from.constData(), AT_FDCWD, path.constData(), 0) == 0) {
+        if (linkat(AT_FDCWD, from.constData(), dirFd, name, 0) == 0) {
             return 0;
         }
         if (!HardLinkRefused(errno)) {
@@ -176,7 +226,7 @@ int LinkFarm::LinkFile(const QString& source, const QByteArray& path) const {
         }
         ++*fallbacks_;
     }
-    return symlink(from.constData(), path.constData()) == 0 ? 0 : errno;
+    return symlinkat(from.constData(), dirFd, name) == 0 ? 0 : errno;
 }
 
 }  // namespace tarvex

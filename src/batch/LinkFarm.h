@@ -24,21 +24,26 @@ namespace tarvex {
 // linked symbolically instead.
 //
 // The folders are outputs of the run, put in place with the others or not at all. The link farm
-// directory keeps a marker file, so that a later run replaces its NN-* folders (and removes
-// those it does not write) and never touches a directory that it did not make.
+// directory keeps a marker file naming them (see OutputSet), so that a later run replaces them
+// (and removes those it does not write) and never touches an entry that it did not make. Every
+// folder and link is made inside the folder being built, part by part and never through a link,
+// and a name with an empty, "." or ".." part is refused before anything is made: nothing lands
+// outside the farm, whatever the names of the tree.
 class LinkFarm {
 public:
     LinkFarm(const clsEntities& tree, const ListForms& forms, ImagePaths paths, bool hardLinks);
 
-    // A directory that may not take a link farm: it holds entries of its own and no marker.
-    static std::optional<TarvexError> Problem(const QString& directory);
+    // The farm directory with its rules (see OutputSet).
+    static OutputSet::Folder FarmFolder(const QString& directory);
 
+    // Throws TarvexError (str::BatchLinkFarmBadName) for a name that cannot be laid out.
     void AddTo(OutputSet& outputs, const QString& directory, const DistributionResult& result);
 
     // Files linked symbolically, once the outputs were written, because hard links failed.
     int SymbolicFallbacks() const { return *fallbacks_; }
 
     static QString MarkerName() { return QStringLiteral(".link-farm.tarvex"); }
+    // What a link farm of an earlier version, whose marker names nothing, holds of its own.
     static bool IsFarmFolderName(const QString& name);
 
 private:
@@ -48,11 +53,11 @@ private:
         QString name;    // the entity's
     };
 
-    int Build(const QByteArray& root, const std::vector<Line>& lines) const;
-    int Place(const QByteArray& root, const Line& line) const;
+    int Build(int parentFd, const char* name, const std::vector<Line>& lines) const;
+    int Place(int rootFd, const Line& line) const;
     // A folder made of real folders and links to everything below it.
-    int Mirror(const QByteArray& path, const clsEntity& group) const;
-    int LinkFile(const QString& source, const QByteArray& path) const;
+    int Mirror(int dirFd, const clsEntity& group) const;
+    int LinkFile(const QString& source, int dirFd, const char* name) const;
 
     const ListForms& forms_;
     ImagePaths paths_;

@@ -39,8 +39,14 @@ QByteArray Entry(const QByteArray& bytes, const QString& name, bool nullSeparate
     return bytes + (nullSeparated ? '\0' : '\n');
 }
 
+// rsync takes a line that starts with "#" or ";" for a comment; "./" in front names the same path.
+QByteArray PathEntry(const QByteArray& bytes, const QString& name, bool nullSeparated) {
+    const bool comment = bytes.startsWith('#') || bytes.startsWith(';');
+    return Entry(comment ? "./" + bytes : bytes, name, nullSeparated);
+}
+
 QByteArray Entry(const QString& name, bool nullSeparated) {
-    return Entry(QFile::encodeName(name), name, nullSeparated);
+    return PathEntry(QFile::encodeName(name), name, nullSeparated);
 }
 
 void Append(QByteArray& contents, const QStringList& names, bool nullSeparated,
@@ -78,7 +84,7 @@ std::vector<ListFiles::File> ListFiles::Build(const DistributionResult& result,
     }
     QByteArray left;
     for (const LeftOutEntry& e : leftOut) {
-        left += Entry(e.path, e.name, nullSeparated);
+        left += PathEntry(e.path, e.name, nullSeparated);
     }
     files.push_back({UnsortedFileName(), unsorted});
     files.push_back({EmptyFileName(), empty});

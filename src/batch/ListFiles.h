@@ -18,7 +18,9 @@ namespace tarvex {
 // ListForms; "unsorted.txt" for what fitted nowhere; "empty.txt" for what stayed unsorted only
 // because it holds nothing; and "left-out.txt" for what the scan left out of the tree. Every name
 // is followed by a line end, or by a NUL byte when nullSeparated, and stored in the file
-// system's encoding, so that a scanned entity's name is the path of its file or directory.
+// system's encoding, so that a scanned entity's name is the path of its file or directory. A
+// name that starts with "#" or ";", which rsync --files-from takes for a comment (with --from0
+// too), is written as "./#...", the same path to rsync, tar and xorriso.
 class ListFiles {
 public:
     struct File {
@@ -42,6 +44,12 @@ public:
     static QString UnsortedFileName() { return QStringLiteral("unsorted.txt"); }
     static QString EmptyFileName() { return QStringLiteral("empty.txt"); }
     static QString LeftOutFileName() { return QStringLiteral("left-out.txt"); }
+    // The marker of a list directory, naming the files that the last run wrote there.
+    static QString MarkerName() { return QStringLiteral(".lists.tarvex"); }
+    static QByteArray MarkerHeading() {
+        return "The files named below were written here by tarvex-batch; its next run into this "
+               "directory replaces them or removes them. Other files are left alone.";
+    }
     // Whether a file of that name in a list directory is one that a run writes: a later run
     // replaces it or, when it writes no file of that name, removes it.
     static bool IsListFileName(const QString& name);

@@ -70,8 +70,9 @@ bool OutputConflicts::Same(const Identity& a, const Identity& b) {
 }
 
 bool OutputConflicts::InListDirectory(const Identity& file) const {
+    const QString name = NamePart(file.canonical);
     return listDirectory_ && DirectoryPart(file.canonical) == listDirectory_->canonical &&
-           ListFiles::IsListFileName(NamePart(file.canonical));
+           (ListFiles::IsListFileName(name) || name == ListFiles::MarkerName());
 }
 
 std::optional<TarvexError> OutputConflicts::Find() const {

@@ -4,6 +4,8 @@
 
 #include "base/TarvexError.h"
 #include "batch/BatchCommand.h"
+#include "batch/BatchCommandLine.h"
+#include "batch/BatchHelp.h"
 #include "batch/BatchOptions.h"
 #include "settings/InterfaceStrings.h"
 #include "settings/Settings.h"
@@ -20,7 +22,7 @@ int UsageError(const tarvex::TarvexError& error) {
     const tarvex::Settings settings;
     const tarvex::InterfaceStrings strings(settings.LngFileName());
     Print(stderr, QStringLiteral("tarvex-batch: ") + strings.Message(error) + u'\n');
-    Print(stderr, tarvex::BatchOptions::Usage());
+    Print(stderr, tarvex::BatchHelp::Usage());
     Print(stderr, QStringLiteral("Try 'tarvex-batch --help' for more.\n"));
     return static_cast<int>(tarvex::BatchExit::Usage);
 }
@@ -31,13 +33,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     tarvex::BatchOptions options;
     try {
-        options = tarvex::BatchOptions::Parse(QCoreApplication::arguments().mid(1));
+        options = tarvex::BatchCommandLine::Parse(QCoreApplication::arguments().mid(1));
     } catch (const tarvex::TarvexError& error) {
         return UsageError(error);
     }
     switch (options.action) {
         case tarvex::BatchOptions::Action::Help:
-            Print(stdout, tarvex::BatchOptions::HelpText());
+            Print(stdout, tarvex::BatchHelp::Text());
             return static_cast<int>(tarvex::BatchExit::Success);
         case tarvex::BatchOptions::Action::Version:
             Print(stdout, tarvex::BatchOptions::VersionText());

@@ -62,6 +62,14 @@ unsigned char TypeOf(mode_t mode) {
     return S_ISDIR(mode) ? DT_DIR : S_ISLNK(mode) ? DT_LNK : S_ISREG(mode) ? DT_REG : DT_FIFO;
 }
 
+// A file that cannot be read is no file of the tree, when the options ask for readable ones.
+Kind Readable(int fd, const char* name, Kind file) {
+    if (faccessat(fd, name, R_OK, AT_EACCESS) != 0) {
+        return LeftOut(LeftOutReason::Unreadable, errno);
+    }
+    return file;
+}
+
 // A followed link: sized by its target when that is a regular file.
 Kind FollowedLink(int fd, const char* name) {
     struct stat target {};
@@ -81,7 +89,8 @@ Kind FollowedLink(int fd, const char* name) {
 
 // d_type spares a stat for directories, and a stat relative to the open directory spares
 // resolving the whole path again.
-Kind Classify(int fd, const dirent& e, bool followLinks) {
+Kind Classify(int fd, const dirent& e, const ScanOptions& options) {
+    const bool followLinks = options.followLinks;
     unsigned char type = e.d_type;
     struct stat own {};
     const bool needsOwn = type == DT_UNKNOWN || type == DT_REG || (type == DT_LNK && !followLinks);
@@ -93,13 +102,20 @@ Kind Classify(int fd, const dirent& e, bool followLinks) {
     }
     switch (type) {
         case DT_DIR:
-            return e.d_name[0] == '.' ? LeftOut(LeftOutReason::HiddenDirectory)
-                                      : Kind{Kind::Directory};
+            return e.d_name[0] == '.' && !options.hiddenDirectories
+                       ? LeftOut(LeftOutReason::HiddenDirectory)
+                       : Kind{Kind::Directory};
         case DT_REG:
+            if (options.readableFiles) {
+                return Readable(fd, e.d_name, {Kind::File, static_cast<int64_t>(own.st_size)});
+            }
             return {Kind::File, static_cast<int64_t>(own.st_size)};
         case DT_LNK:
             if (followLinks) {
-                return FollowedLink(fd, e.d_name);
+                const Kind target = FollowedLink(fd, e.d_name);
+                return options.readableFiles && target.what == Kind::File
+                           ? Readable(fd, e.d_name, target)
+                           : target;
             }
             if (!needsOwn && fstatat(fd, e.d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
                 return LeftOut(LeftOutReason::Unreadable, errno);
@@ -210,7 +226,7 @@ private:
             if (name == "." || name == "..") {
                 continue;
             }
-            const Kind kind = Classify(fd, *e, options_.followLinks);
+            const Kind kind = Classify(fd, *e, options_);
             if (IsExcluded(raw, name, kind)) {
                 ++listing.excluded;
                 continue;
@@ -416,7 +432,9 @@ bool ScanOutcome::IsFault(LeftOutReason reason) {
         case LeftOutReason::ListingIncomplete:
         case LeftOutReason::NameNotUtf8:
         case LeftOutReason::CaseTwin:
+        case LeftOutReason::TooLarge:
             return true;
+        case LeftOutReason::TrailingBackslash:
         case LeftOutReason::HiddenDirectory:
         case LeftOutReason::SpecialFile:
         case LeftOutReason::DirectoryLink:

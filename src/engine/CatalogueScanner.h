@@ -35,6 +35,9 @@ enum class LeftOutReason {
     NameNotUtf8,        // the name's bytes are no valid UTF-8, so no text names the file
     CaseTwin,  // when names are compared without regard to case: it differs from one already in
                // the tree only in letter case
+    TooLarge,  // a length beyond what a size counts exactly (2^53 bytes)
+    TrailingBackslash,  // for graft lists: a file whose name ends in "\", which genisoimage
+                        // cannot read back from a graft point
 };
 
 struct LeftOutEntry {
@@ -75,6 +78,12 @@ struct ScanOptions {
     // Names that differ only in letter case are different files: both are kept. Otherwise the
     // second is left out, because the window's tree compares names without regard to case.
     bool exactNames = false;
+    // Hidden directories (names starting with ".") are scanned like the others, as rsync and tar
+    // take them. Otherwise they are left out, as the window's scan leaves them.
+    bool hiddenDirectories = false;
+    // A file that this user may not read is left out (as unreadable), since no copy of it could
+    // be made; otherwise it is sized like any other.
+    bool readableFiles = false;
     // Entries the user asked to leave away, by their path below the start directory (without a
     // trailing "/"): such a folder is not entered, and the folder that holds one is incomplete,
     // since a copy of it whole would take it along. They are no left-out entries.
@@ -85,9 +94,9 @@ struct ScanOptions {
 // all files of a level's directories, directory by directory, before the sub-directories of that
 // level; entries of one directory in byte order of their names, so the same directory always
 // gives the same tree. Files are regular files and links (see ScanOptions), hidden ones
-// included; sub-directories are real, non-hidden directories. Everything else below the start
-// directory is left out and named with its reason, and the directories above it are marked
-// incomplete; what was found before it stays.
+// included; sub-directories are real directories, hidden ones only when the options say so.
+// Everything else below the start directory is left out and named with its reason, and the
+// directories above it are marked incomplete; what was found before it stays.
 class CatalogueScanner {
 public:
     // Called every few hundred directory entries read, with the number of files and directories

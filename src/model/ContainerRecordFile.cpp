@@ -50,6 +50,13 @@ QByteArray ContainerRecordFile::Encode(const clsContainers& list) {
     return bytes;
 }
 
+bool ContainerRecordFile::HoldsNone(QByteArrayView bytes) {
+    // The name's byte count follows the 8 bytes of the capacity.
+    constexpr qsizetype kNameCount = 8;
+    return bytes.isEmpty() || (bytes.size() >= RecordFileIO::kRecordSize &&
+                               bytes[kNameCount] == 0 && bytes[kNameCount + 1] == 0);
+}
+
 clsContainers ContainerRecordFile::Decode(const QByteArray& bytes, const QString& path) {
     RecordSource source(bytes, path);
     return Decode(source);

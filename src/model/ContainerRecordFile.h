@@ -19,6 +19,10 @@ public:
     // container that a record cannot hold.
     static QByteArray Encode(const clsContainers& list);
 
+    // Whether a file's bytes hold no container: no bytes, or a first record that ends the list.
+    // Bytes that are no record file at all are something.
+    static bool HoldsNone(QByteArrayView bytes);
+
     // The list that a file's bytes hold; path names the file in errors. Throws TarvexError for the
     // first record that cannot be read.
     static clsContainers Decode(const QByteArray& bytes, const QString& path);

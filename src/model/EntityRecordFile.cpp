@@ -1,12 +1,10 @@
 #include "model/EntityRecordFile.h"
 
-#include <QHash>
-
 #include <cmath>
 #include <vector>
 
 #include "base/StringNumbers.h"
-#include "model/LinkForest.h"
+#include "model/ParentLinks.h"
 #include "model/RecordFileIO.h"
 #include "model/RecordFilePath.h"
 #include "model/RecordReader.h"
@@ -73,59 +71,6 @@ bool ReadRecord(QByteArrayView bytes, const QString& path, qsizetype k, const QS
     return true;
 }
 
-// The position of each member's parent (0 for none) as its parent field names it: the first
-// earlier member of that final name, else a later one other than itself, else the root.
-std::vector<int> NamedParents(const clsEntities& ents, const std::vector<QString>& fields) {
-    const int count = ents.Count();
-    // The keys make the names unique (but for an empty RootName); the first position counts.
-    QHash<QString, int> positionOf;
-    positionOf.reserve(count);
-    for (int k = count; k >= 1; --k) {
-        positionOf.insert(ents.Item(k)->EntityName(), k);
-    }
-    std::vector<int> parentOf(static_cast<size_t>(count) + 1, 0);
-    for (int k = 2; k <= count; ++k) {
-        const QString& field = fields[static_cast<size_t>(k) - 1];
-        if (field != kNoParent) {
-            const int j = positionOf.value(field, 1);
-            parentOf[k] = j == k ? 1 : j;
-        }
-    }
-    return parentOf;
-}
-
-// Links to earlier members always stand. Links to later members are then taken in file order,
-// except one that would close a cycle: that member goes to the root (position 1) instead.
-void RefuseCycles(std::vector<int>& parentOf) {
-    const int count = static_cast<int>(parentOf.size()) - 1;
-    LinkForest forest(count + 1);
-    for (int k = 2; k <= count; ++k) {
-        if (parentOf[k] != 0 && parentOf[k] < k) {
-            forest.Link(k, parentOf[k]);
-        }
-    }
-    for (int k = 2; k <= count; ++k) {
-        if (parentOf[k] > k) {
-            // k has no parent yet, so it tops its tree: the link closes a cycle exactly when
-            // walking up from the proposed parent ends at k.
-            if (forest.Top(parentOf[k]) == k) {
-                parentOf[k] = 1;
-            }
-            forest.Link(k, parentOf[k]);
-        }
-    }
-}
-
-void ResolveParents(const clsEntities& ents, const std::vector<QString>& parentFields) {
-    std::vector<int> parentOf = NamedParents(ents, parentFields);
-    RefuseCycles(parentOf);
-    for (int k = 2; k <= ents.Count(); ++k) {
-        if (parentOf[k] != 0) {
-            ents.Item(k)->SetParEnt(ents.Item(parentOf[k]));
-        }
-    }
-}
-
 }  // namespace
 
 QByteArray EntityRecordFile::Encode(const clsEntities& ents) {
@@ -136,6 +81,13 @@ QByteArray EntityRecordFile::Encode(const clsEntities& ents) {
         bytes += EncodeRecord(*entity, ++position);
     }
     return bytes;
+}
+
+bool EntityRecordFile::HoldsRootAlone(QByteArrayView bytes) {
+    // A record starts with its name's byte count.
+    constexpr qsizetype kSecond = RecordFileIO::kRecordSize;
+    return bytes.isEmpty() || bytes.size() == kSecond ||
+           (bytes.size() >= 2 * kSecond && bytes[kSecond] == 0 && bytes[kSecond + 1] == 0);
 }
 
 clsEntities EntityRecordFile::Decode(const QByteArray& bytes, const QString& RootName,
@@ -156,7 +108,7 @@ clsEntities EntityRecordFile::Decode(RecordSource& source, const QString& RootNa
         ents.Add(kRootType, false, nullptr, RootName, 0.0, RootName);
         return ents;
     }
-    ResolveParents(ents, parentFields);
+    ParentLinks::Resolve(ents, parentFields, kNoParent);
     return ents;
 }
 

@@ -22,6 +22,10 @@ public:
     // first entity that a record cannot hold.
     static QByteArray Encode(const clsEntities& ents);
 
+    // Whether a file's bytes hold no entity besides the root: no bytes, one record, or a second
+    // record that ends the list. Bytes that are no record file at all are something.
+    static bool HoldsRootAlone(QByteArrayView bytes);
+
     // The tree that a file's bytes hold, its first record the root named RootName; path names
     // the file in errors. Throws TarvexError for the first record that cannot be read or added.
     static clsEntities Decode(const QByteArray& bytes, const QString& RootName,

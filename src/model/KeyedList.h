@@ -48,6 +48,32 @@ public:
         keys_.push_back(std::move(folded));
     }
 
+    // Puts an item at a 1-based position from 1 to Count() + 1; the members from there on move
+    // one place back.
+    void InsertAt(int position, Ptr item, const QString& key) {
+        if (position < 1 || position > Count() + 1) {
+            throw TarvexError(str::PositionOutOfRange,
+                              {QString::number(position), QString::number(Count())});
+        }
+        QString folded = key.isEmpty() ? QString() : Key(key);
+        if (!folded.isEmpty() && index_.contains(folded)) {
+            throw TarvexError(str::DuplicateKey, {key});
+        }
+        if (!folded.isEmpty()) {
+            index_.insert(folded, item);
+        }
+        const auto at = static_cast<std::ptrdiff_t>(position - 1);
+        items_.insert(items_.begin() + at, std::move(item));
+        keys_.insert(keys_.begin() + at, std::move(folded));
+    }
+
+    // The 1-based position of that very member, or 0 when it is not one.
+    int PositionOf(const T* item) const {
+        const auto found = std::find_if(items_.rbegin(), items_.rend(),
+                                        [item](const Ptr& p) { return p.get() == item; });
+        return static_cast<int>(std::distance(found, items_.rend()));
+    }
+
     const Ptr& At(int position) const {
         CheckPosition(position);
         return items_[static_cast<size_t>(position - 1)];
@@ -78,10 +104,7 @@ public:
             throw TarvexError(str::MissingKey, {key});
         }
         // Searching from the back finds recently added members (the usual case) at once.
-        const T* item = it.value().get();
-        const auto found = std::find_if(items_.rbegin(), items_.rend(),
-                                        [item](const Ptr& p) { return p.get() == item; });
-        EraseAt(static_cast<size_t>(std::distance(found, items_.rend()) - 1));
+        EraseAt(static_cast<size_t>(PositionOf(it.value().get()) - 1));
     }
 
     void Clear() {

@@ -7,8 +7,8 @@
 namespace tarvex {
 
 void RecordFileIO::Write(const QString& path, const QByteArray& bytes) {
-    if (const std::optional<QString> reason = AtomicFileWriter::Write(path, bytes)) {
-        throw TarvexError(str::SaveFailed, {path, *reason});
+    if (std::optional<TarvexError> error = AtomicFileWriter::Write(path, bytes, str::SaveFailed)) {
+        throw std::move(*error);
     }
 }
 

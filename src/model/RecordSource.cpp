@@ -36,8 +36,13 @@ RecordSource RecordSource::Open(const QString& path, MissingRecordFile missing) 
         case InputFile::Status::Missing:
             break;
     }
-    if (missing == MissingRecordFile::Refuse) {
-        throw TarvexError(str::LoadOpenFailed, {path, SystemFiles::Reason(ENOENT)});
+    switch (missing) {
+        case MissingRecordFile::Refuse:
+            throw TarvexError(str::LoadOpenFailed, {path, SystemFiles::Reason(ENOENT)});
+        case MissingRecordFile::ReadAsEmpty:
+            return RecordSource(QByteArrayView(), path);
+        case MissingRecordFile::CreateEmpty:
+            break;
     }
     QFile created(path);
     if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

@@ -13,7 +13,8 @@ class InputFile;
 
 // What loading does when the record file is not there: the window creates it empty, as it always
 // has; the batch command, given a mistyped name, must neither read nothing nor leave a new file.
-enum class MissingRecordFile { CreateEmpty, Refuse };
+// ReadAsEmpty reads nothing and creates nothing, for a load that may yet be called off.
+enum class MissingRecordFile { CreateEmpty, Refuse, ReadAsEmpty };
 
 // The records of a record file, one at a time: from a file, read record by record so that memory
 // grows only with the records a loader takes (it stops at the first empty name, whatever follows),
@@ -26,7 +27,7 @@ public:
     // The records of the file at path. Throws TarvexError: str::LoadNotRegular for a directory,
     // FIFO, socket or device (none is opened for reading), str::LoadOpenFailed when the file
     // cannot be opened, or is missing and missing is Refuse. A missing file with CreateEmpty is
-    // created empty and gives no records.
+    // created empty and gives no records; with ReadAsEmpty it only gives no records.
     static RecordSource Open(const QString& path, MissingRecordFile missing);
 
     RecordSource(RecordSource&&) noexcept;

@@ -34,6 +34,10 @@ public:
     void Remove(int position) { members_.RemoveAt(position); }
     void Remove(const QString& key) { members_.Remove(key); }
     void Clear() { members_.Clear(); }
+    // Puts that very container, without a key, at a 1-based position (up to Count() + 1).
+    void Insert(int position, ContainerPtr container) {
+        members_.InsertAt(position, std::move(container), QString());
+    }
 
     auto begin() const { return members_.begin(); }
     auto end() const { return members_.end(); }

@@ -27,6 +27,11 @@ EntityPtr clsEntities::Add(int16_t EntityType, bool HasChildren, EntityPtr ParEn
     return entity;
 }
 
+void clsEntities::Insert(int position, EntityPtr entity) {
+    const QString key = entity->EntityName();
+    members_.InsertAt(position, std::move(entity), key);
+}
+
 clsEntities clsEntities::Copy() const {
     clsEntities copy(Rule());
     for (const EntityPtr& e : members_) {

@@ -49,6 +49,12 @@ public:
     void Remove(int position) { members_.RemoveAt(position); }
     void Remove(const QString& key) { members_.Remove(key); }
 
+    // Puts that very entity back at a 1-based position (up to Count() + 1), keyed by its name,
+    // as taking back an edit needs: whatever refers to it finds it again.
+    void Insert(int position, EntityPtr entity);
+    // The 1-based position of that very entity, or 0 when it is not a member.
+    int PositionOf(const EntityPtr& entity) const { return members_.PositionOf(entity.get()); }
+
     // A new collection with a copy of every member, in order (copies share the parents).
     clsEntities Copy() const;
 

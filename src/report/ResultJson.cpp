@@ -113,6 +113,10 @@ QString ResultJson::ReasonName(LeftOutReason reason) {
             return QStringLiteral("name-not-utf8");
         case LeftOutReason::CaseTwin:
             return QStringLiteral("case-twin");
+        case LeftOutReason::TooLarge:
+            return QStringLiteral("too-large");
+        case LeftOutReason::TrailingBackslash:
+            return QStringLiteral("trailing-backslash");
     }
     return {};
 }

@@ -145,8 +145,9 @@ void ResultReport::WriteToFile(const QString& path, const DistributionResult& re
                                ReportFormat format, const InterfaceStrings& strings,
                                const QLocale& locale) {
     const QByteArray bytes = Build(result, format, strings, locale);
-    if (const std::optional<QString> reason = AtomicFileWriter::Write(path, bytes)) {
-        throw TarvexError(str::ReportWriteFailed, {path, *reason});
+    if (std::optional<TarvexError> error =
+            AtomicFileWriter::Write(path, bytes, str::ReportWriteFailed)) {
+        throw std::move(*error);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/AtomicFileWriter.h"
 #include "base/InputFile.h"
+#include "base/StringNumbers.h"
 
 namespace tarvex {
 
@@ -280,7 +281,7 @@ bool IniDocument::Save(const QString& path) const {
     for (const Line& line : lines_) {
         bytes += line.bytes + line.ending;
     }
-    return !AtomicFileWriter::Write(path, bytes).has_value();
+    return !AtomicFileWriter::Write(path, bytes, str::SaveFailed).has_value();
 }
 
 }  // namespace tarvex

@@ -48,6 +48,10 @@ QString BaseDirectory(const char* variable, const QString& fallbackBelowHome) {
     return QDir::cleanPath(QDir::homePath() + u'/' + fallbackBelowHome);
 }
 
+bool KeepsFilesNextToItself() {
+    return ProgramDirectory::IsWritable() && !ProgramDirectory::IsInstalled();
+}
+
 }  // namespace
 
 QString ProgramDirectory::Path() {
@@ -78,15 +82,19 @@ bool ProgramDirectory::IsWritable() {
     return cache.writable;
 }
 
+bool ProgramDirectory::IsInstalled() {
+    return QFileInfo(Path() + QStringLiteral("/../share/tarvex")).isDir();
+}
+
 QString ProgramDirectory::ConfigPath() {
-    if (IsWritable()) {
+    if (KeepsFilesNextToItself()) {
         return Path();
     }
     return BaseDirectory("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("/tarvex");
 }
 
 QString ProgramDirectory::DataPath() {
-    if (IsWritable()) {
+    if (KeepsFilesNextToItself()) {
         return Path();
     }
     const QString dir =

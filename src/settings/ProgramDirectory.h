@@ -5,11 +5,13 @@
 namespace tarvex {
 
 // The directory of the running program, and where the files that the program keeps "next to
-// itself" live. A copy in a directory it may write to keeps them there. An installed copy, whose
-// directory it cannot write to, keeps the settings file and language files under
+// itself" live. A copy run from its build folder, or from any other directory it may write to,
+// keeps them there. An installed copy keeps the settings file and language files under
 // $XDG_CONFIG_HOME/tarvex and the record files and the default report under
 // $XDG_DATA_HOME/tarvex instead (~/.config/tarvex and ~/.local/share/tarvex when the variables
-// are unset). Tests point it elsewhere with SetOverride.
+// are unset): a copy whose directory it cannot write to, and any copy that finds the installed
+// share/tarvex beside its directory (bin/), whoever runs it, so that root does not write into
+// the prefix's bin/. Tests point it elsewhere with SetOverride.
 class ProgramDirectory {
 public:
     enum class Access { AsFound, Writable, ReadOnly };
@@ -18,6 +20,8 @@ public:
     static QString Path();
     // Whether the program may write into its directory, looked at once per directory.
     static bool IsWritable();
+    // Whether the program's directory has share/tarvex beside it, as an installation has.
+    static bool IsInstalled();
 
     // Where the settings file and plain-named language files live.
     static QString ConfigPath();

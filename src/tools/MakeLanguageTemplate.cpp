@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/AtomicFileWriter.h"
+#include "base/StringNumbers.h"
 #include "settings/LanguageTemplate.h"
 
 int main(int argc, char** argv) {
@@ -14,9 +15,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
-    if (const auto reason =
-            tarvex::AtomicFileWriter::Write(path, tarvex::LanguageTemplate::Contents())) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], reason->toLocal8Bit().constData());
+    if (const auto error = tarvex::AtomicFileWriter::Write(
+            path, tarvex::LanguageTemplate::Contents(), tarvex::str::SaveFailed)) {
+        std::fprintf(stderr, "tarvex-make-language-template: %s\n", error->what());
         return 1;
     }
     return 0;

@@ -39,11 +39,15 @@ std::vector<EntityTreeAdaptor::Node> EntityTreeAdaptor::Nodes(const clsEntities&
     const TreeIndex index(Ents);
     std::vector<Node> nodes;
     nodes.reserve(static_cast<size_t>(Ents.Count()) + 1);
-    nodes.push_back({labels.root, QString(), labels.root, ImageList::kRoot, false});
+    double total = 0.0;
+    for (int child : index.ChildrenOf(labels.root)) {
+        total += index.Member(child).EntitySize();
+    }
+    nodes.push_back({labels.root, QString(), labels.root, ImageList::kRoot, false, total});
     index.Walk(labels.root, [&](int member, int) {
         const clsEntity& e = index.Member(member);
         nodes.push_back({e.EntityName(), e.ParEnt()->EntityName(), NodeText(e, labels),
-                         ImageKey(e.EntityType()), e.IsElement()});
+                         ImageKey(e.EntityType()), e.IsElement(), e.EntitySize()});
         return e.HasChildren() ? TreeIndex::Step::Into : TreeIndex::Step::Over;
     });
     return nodes;

@@ -21,6 +21,8 @@ public:
         QString text;
         QString imageKey;  // "Root", "Group", "Element", or empty for any other type
         bool makeVisible;  // elements: their ancestors are expanded
+        // The entity's size; for the root node, the sum of what lies directly below it.
+        double size;
         bool operator==(const Node&) const = default;
     };
 

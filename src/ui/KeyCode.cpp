@@ -45,6 +45,10 @@ int KeyCode::Of(const QKeyEvent& event) {
             return keypad ? 0 : kDigit2;
         case Qt::Key_M:
             return kM;
+        case Qt::Key_Y:
+            return kY;
+        case Qt::Key_Z:
+            return kZ;
         case Qt::Key_F1:
             return kF1;
         case Qt::Key_F2:

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include "base/StringNumbers.h"
 #include "settings/Settings.h"
@@ -25,6 +26,7 @@ Main::Main(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialog
     CD1.defaultSuffix = QStringLiteral("txt");
     CD1.fileName = QStringLiteral("result");
     CreateControls();
+    CreateHistory();
     SetFocusOrder();
     PlaceWindow();
     ConnectCommands();
@@ -48,7 +50,9 @@ void Main::Load() {
     CD1.title = Text(str::OutputFileName);
     FillTypeList();
     CreateRoot();
-    // Lists that were left unsaved come before anything else, the start-up scan included.
+    // A save that the last run left half done is put right before the record files are looked
+    // at; lists that were left unsaved come before anything else, the start-up scan included.
+    PutRightCutShortSave();
     if (!OfferRecovery()) {
         OfferCatalogueScan(settings);
     }
@@ -85,6 +89,17 @@ void Main::SetCaptions() {
     }
     cmdSave->setText(Text(str::Save) + QStringLiteral(" [F2]"));
     cmdLoad->setText(Text(str::Load) + QStringLiteral(" [F3]"));
+    SetToolTips();
+}
+
+// The keys that no caption shows: F4, the sort keys and the undo keys.
+void Main::SetToolTips() {
+    cmdSave->setToolTip(Text(str::SaveTip));
+    cmdLoad->setToolTip(Text(str::LoadTip));
+    cmdResult->setToolTip(Text(str::ResultTip));
+    for (QPushButton* button : {cmdAdd, cmdEdit, cmdDelete, cmdElAdd, cmdElEdit, cmdElDelete}) {
+        button->setToolTip(Text(str::HistoryTip));
+    }
 }
 
 void Main::FillTypeList() {
@@ -98,14 +113,21 @@ void Main::CreateRoot() {
 }
 
 // Closing the window stops a distribution that is still running and asks nothing. Lists with
-// changes that no save wrote go to the recovery pair, not to the record files.
+// changes that no save wrote go to the recovery pair, not to the record files; only when they
+// cannot be kept there does it ask, and No goes back to the window with the lists as they are.
 void Main::closeEvent(QCloseEvent* event) {
+    if (state_.ListsUnsaved) {
+        const std::optional<QString> notKept = KeepUnsavedLists();
+        if (notKept &&
+            !dialogs_.Question(*notKept + QStringLiteral("\n\n") + Text(str::CloseWithoutLists))) {
+            event->ignore();
+            return;
+        }
+        state_.ListsUnsaved = false;
+    }
     run_.reset();
     if (resultView_) {
         resultView_->close();
-    }
-    if (state_.ListsUnsaved && KeepUnsavedLists(Text(str::ClosingWithoutChanges))) {
-        state_.ListsUnsaved = false;
     }
     QWidget::closeEvent(event);
 }

@@ -3,12 +3,15 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "settings/InterfaceStrings.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageList.h"
+#include "ui/ListsStep.h"
 #include "ui/ParentList.h"
 #include "ui/WindowState.h"
 
@@ -19,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUndoStack;
 
 namespace tarvex {
 
@@ -37,6 +41,7 @@ struct ScanOutcome;
 //   Main.cpp                  construction and start-up
 //   MainLayout.cpp            controls, geometry, the resize rule, focus order
 //   MainKeys.cpp              the key filter and table, the sort-method message, the About box
+//   MainHistory.cpp           the undo history of the lists: recording, Ctrl+Z, Ctrl+Shift+Z
 //   MainSaveLoad.cpp          Save (F2) and Load (F3), the backup and the recovery pair
 //   MainResult.cpp            the Result command, its report and the result view (F4)
 //   MainTreeView.cpp          the entity tree view, the node click and the type-list rule
@@ -80,6 +85,7 @@ private:
     // Main.cpp
     void ReadSettings(const Settings& settings);
     void SetCaptions();
+    void SetToolTips();
     void FillTypeList();
     void CreateRoot();
     void ConnectCommands();
@@ -96,7 +102,8 @@ private:
 
     // MainKeys.cpp
     bool IsOwnKeyEvent(QObject* watched, const QEvent& event) const;
-    void KeyPress(const QKeyEvent& event);
+    // True when the key was the window's: Esc, or an undo key.
+    bool KeyPress(const QKeyEvent& event);
     // True when the key was one of the table's.
     bool KeyUp(int keyCode, Qt::KeyboardModifiers shift);
     void ChooseSortMethod(SortMethod method);
@@ -104,19 +111,53 @@ private:
     void ShowAbout();
     QString AboutText() const;
 
+    // MainKeys.cpp, the undo keys
+    static bool IsHistoryKey(const QKeyEvent& event);
+
+    // MainHistory.cpp
+    void CreateHistory();
+    // What the window shows of the lists now, with node as the tree node to bring into view.
+    ListsStep::View CurrentView(const QString& node = QString()) const;
+    // Takes a change made by a command into the history; before is the view from before it,
+    // node the tree node to bring into view after it. Changes made while Interactive is cleared
+    // are not recorded.
+    void Record(ListsEdit edit, ListsStep::View before, const QString& node = QString());
+    // Shows the lists after an undo or a redo.
+    void ShowStep(const ListsEdit& edit, const ListsStep::View& view);
+    void UndoStep();
+    void RedoStep();
+    // The lists are those of the record files now.
+    void MarkSaved();
+    void SyncUnsaved();
+
     // MainSaveLoad.cpp
+    // Loading by F3, or from the recovery pair at the start, which is no step of the history.
+    enum class LoadKind { Command, Recovery };
     void cmdSave_Click();
     void cmdLoad_Click();
     void SaveLists();
+    // After a save that the record format refused: keeps the lists in the recovery pair of the
+    // long form and says where, or says why it could not.
+    QString KeepInLongForm();
     void LoadLists();
-    // F3 on any pair of record files; keepUnsaved first keeps lists with changes that no save
-    // wrote in the recovery pair. True when the lists were replaced.
-    bool LoadListsFrom(const RecordFilePair& files, bool keepUnsaved);
-    // Writes the lists to the recovery pair; on failure shows why, followed by otherwise, and
-    // returns false.
-    bool KeepUnsavedLists(const QString& otherwise);
+    // Reads a pair of files and puts their lists in the place of the window's. F3 asks first
+    // when the lists hold changes that no save wrote, and keeps them in the recovery pair. True
+    // when the lists were replaced.
+    bool LoadListsFrom(const RecordFilePair& files, LoadKind kind);
+    // Runs a step of a load; when it throws, says why and that the lists stay, and returns false.
+    bool Attempt(const std::function<void()>& step);
+    // F3's question, for lists with changes that no save wrote, and the recovery pair that keeps
+    // them on Yes; true when the load may go ahead.
+    bool MayReplaceLists(const RecordFilePair& files);
+    // Writes lists with changes that no save wrote to the recovery pair; nothing when it did,
+    // else the message that says why it could not.
+    std::optional<QString> KeepUnsavedLists();
     // Offers a recovery pair that is not older than the record files; true when it was loaded.
     bool OfferRecovery();
+    // Takes back a save of the record files that was cut short (the program ended among its
+    // renames) and removes its temporary files; says so only when the files changed back or
+    // could not all be put back.
+    void PutRightCutShortSave();
     QString CntnrsFile() const;
     QString EntsFile() const;
     RecordFilePair ListFiles() const;
@@ -136,7 +177,13 @@ private:
     void ShowResultView();
 
     // MainTreeView.cpp
+    // Builds the tree anew, scrolled to the top, as after a load.
     void FillTree();
+    // Builds the tree again after an edit: the view keeps its scroll position and brings the
+    // node of shownKey, if there is one, into view, its ancestors expanded.
+    void RefillTree(const QString& shownKey);
+    // The item of shownKey, or null.
+    QTreeWidgetItem* BuildTree(const QString& shownKey);
     void TV1_NodeClick(const QTreeWidgetItem* node);
     void C2_Click();
     // Fills the element fields from a node that the user selected with the keyboard; the
@@ -183,8 +230,11 @@ private:
     bool NamedAsParent(const clsEntity& parent) const;
     // The position of the first item of C3 with exactly this text, or -1.
     int IndexOfParent(const QString& Par) const { return parents_->IndexOf(Par); }
-    // Recomputes the group sizes and rebuilds the tree.
-    void RefreshTree();
+    // Recomputes the group sizes and rebuilds the tree, keeping its place (RefillTree).
+    void RefreshTree(const QString& shownKey);
+    // A new entity of the values given, not yet in the tree.
+    static EntityPtr NewEntity(int16_t type, bool hasChildren, EntityPtr parent,
+                               const QString& name, double size);
 
     // MainCatalogueScan.cpp
     // What the element fields hold and select.
@@ -212,7 +262,7 @@ private:
     void ApplyEdit(const EntityPtr& E);
     // Takes E out and adds it again at the end, under its new name, with the values of the
     // fields and N as parent; its children follow it. Returns the entity as it is now.
-    EntityPtr Readd(const EntityPtr& E, const EntityPtr& N);
+    EntityPtr Readd(ListsEdit& edit, const EntityPtr& E, const EntityPtr& N);
     void SelectEditedGroup(const QString& name);
 
     Dialogs& dialogs_;
@@ -223,6 +273,7 @@ private:
     std::unique_ptr<ResultRun> run_;
     std::unique_ptr<ResultView> resultView_;  // made when first shown
     std::unique_ptr<ParentList> parents_;     // owns the items of C3
+    std::unique_ptr<QUndoStack> history_;     // the changes of the lists, for undo and redo
     bool fillingTree_ = false;                // the tree is rebuilt, and its selection with it
 
     QTreeWidget* TV1 = nullptr;

@@ -13,13 +13,19 @@ void Main::cmdAdd_Click() {
     if (!ContainerFieldsPass()) {
         return;
     }
+    const ListsStep::View before = CurrentView();
     ListsEdited();
-    const ContainerPtr c = state_.Cntnrs.Add(T1->text(), *NumberText::Parse(T2->text()));
+    auto c = std::make_shared<clsContainer>();
+    c->SetContainerName(T1->text());
+    c->SetContainerCapacity(*NumberText::Parse(T2->text()));
+    ListsEdit edit(state_.Cntnrs, state_.Ents);
+    edit.AppendContainer(c);
     {
         const QSignalBlocker quiet(C1);
         C1->addItem(ContainerItemText(*c));
     }
     SelectContainer(C1->count() - 1);
+    Record(std::move(edit), before);
 }
 
 // The selection stays, so the fields keep what was typed rather than the stored values.
@@ -28,11 +34,12 @@ void Main::cmdEdit_Click() {
     if (state_.Cntnrs.IsEmpty() || index < 0 || !ContainerFieldsPass()) {
         return;
     }
+    const ListsStep::View before = CurrentView();
     ListsEdited();
-    clsContainer& c = *state_.Cntnrs.Item(index + 1);
-    c.SetContainerName(T1->text());
-    c.SetContainerCapacity(*NumberText::Parse(T2->text()));
-    C1->setItemText(index, ContainerItemText(c));
+    ListsEdit edit(state_.Cntnrs, state_.Ents);
+    edit.SetContainer(index + 1, T1->text(), *NumberText::Parse(T2->text()));
+    C1->setItemText(index, ContainerItemText(*state_.Cntnrs.Item(index + 1)));
+    Record(std::move(edit), before);
 }
 
 // Always the last item is selected afterwards, not a neighbour of the deleted one.
@@ -41,13 +48,16 @@ void Main::cmdDelete_Click() {
     if (state_.Cntnrs.IsEmpty() || index < 0) {
         return;
     }
+    const ListsStep::View before = CurrentView();
     ListsEdited();
-    state_.Cntnrs.Remove(index + 1);
+    ListsEdit edit(state_.Cntnrs, state_.Ents);
+    edit.RemoveContainer(index + 1);
     {
         const QSignalBlocker quiet(C1);
         C1->removeItem(index);
     }
     SelectContainer(C1->count() - 1);
+    Record(std::move(edit), before);
 }
 
 void Main::C1_Click() {

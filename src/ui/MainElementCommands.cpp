@@ -14,16 +14,21 @@ void Main::cmdElAdd_Click() {
     AddElementFromFields(true);
 }
 
+// The scan's entries make no view and no step of the history: the scan builds the tree that
+// the window starts with.
 bool Main::AddElementFromFields(bool recomputeSizes) {
     if (!AddFieldsPass()) {
         return false;
     }
-    ListsEdited();
     const EntityPtr P = state_.Ents.Item(parents_->SelectedText());
+    const ListsStep::View before =
+        state_.Interactive ? CurrentView(P->EntityName()) : ListsStep::View();
+    ListsEdited();
     const int16_t type = TypeFromFields();
     const QString name = T3->text();
-    state_.Ents.Add(type, false, P, name, SizeFromFields(), name);
-    P->SetHasChildren(true);
+    ListsEdit edit(state_.Cntnrs, state_.Ents, state_.Interactive);
+    edit.AppendEntity(NewEntity(type, false, P, name, SizeFromFields()));
+    edit.SetHasChildren(P, true);
     if (type == kGroupType) {
         parents_->AppendAndSelect(name);
     }
@@ -31,9 +36,21 @@ bool Main::AddElementFromFields(bool recomputeSizes) {
         CalcTotalSizes(state_.Ents, state_.Ents);
     }
     if (state_.Interactive) {
-        FillTree();
+        RefillTree(name);
+        Record(std::move(edit), before, name);
     }
     return true;
+}
+
+EntityPtr Main::NewEntity(int16_t type, bool hasChildren, EntityPtr parent, const QString& name,
+                          double size) {
+    auto entity = std::make_shared<clsEntity>();
+    entity->SetEntityType(type);
+    entity->SetHasChildren(hasChildren);
+    entity->SetParEnt(std::move(parent));
+    entity->SetEntityName(name);
+    entity->SetEntitySize(size);
+    return entity;
 }
 
 bool Main::AddFieldsPass() {
@@ -103,14 +120,18 @@ void Main::cmdElDelete_Click() {
     if (!E || E->HasChildren()) {
         return;
     }
+    const ListsStep::View before = CurrentView(E->EntityName());
     ListsEdited();
     const EntityPtr parent = E->ParEnt();
-    state_.Ents.Remove(NodeKey(*node));
+    ListsEdit edit(state_.Cntnrs, state_.Ents);
+    edit.RemoveEntity(E);
     if (parent && !NamedAsParent(*parent)) {
-        parent->SetHasChildren(false);
+        edit.SetHasChildren(parent, false);
     }
     PruneParentList();
-    RefreshTree();
+    const QString shown = parent ? parent->EntityName() : QString();
+    RefreshTree(shown);
+    Record(std::move(edit), before, shown);
 }
 
 // Keeps the items that name, exactly, the root or a group of the tree.
@@ -130,9 +151,9 @@ bool Main::NamedAsParent(const clsEntity& parent) const {
     return false;
 }
 
-void Main::RefreshTree() {
+void Main::RefreshTree(const QString& shownKey) {
     CalcTotalSizes(state_.Ents, state_.Ents);
-    FillTree();
+    RefillTree(shownKey);
 }
 
 }  // namespace tarvex

@@ -63,31 +63,35 @@ bool Main::EditFieldsPass(const clsEntity& E) {
 }
 
 void Main::ApplyEdit(const EntityPtr& E) {
+    const ListsStep::View before = CurrentView(E->EntityName());
     ListsEdited();
     const EntityPtr N = state_.Ents.Item(parents_->SelectedText());
     const EntityPtr O = E->ParEnt();
-    const EntityPtr edited = Readd(E, N);
+    ListsEdit edit(state_.Cntnrs, state_.Ents);
+    const EntityPtr edited = Readd(edit, E, N);
     if (O) {
-        O->SetHasChildren(NamedAsParent(*O));
+        edit.SetHasChildren(O, NamedAsParent(*O));
     }
-    N->SetHasChildren(true);
+    edit.SetHasChildren(N, true);
     if (edited->IsGroup()) {
         SelectEditedGroup(edited->EntityName());
     }
     PruneParentList();
-    RefreshTree();
+    RefreshTree(edited->EntityName());
+    Record(std::move(edit), before, edited->EntityName());
 }
 
 // The collection only ever appends new members, so the entity comes back as a new one at the
-// end, under its new name, and its children are handed over to it.
-EntityPtr Main::Readd(const EntityPtr& E, const EntityPtr& N) {
+// end, under its new name, and its children are handed over to it. The old one stays as it
+// was, for an undo to put back.
+EntityPtr Main::Readd(ListsEdit& edit, const EntityPtr& E, const EntityPtr& N) {
     const double size = SizeFromFields();
-    state_.Ents.Remove(E->EntityName());
-    const EntityPtr edited =
-        state_.Ents.Add(TypeFromFields(), E->HasChildren(), N, T3->text(), size, T3->text());
+    edit.RemoveEntity(E);
+    const EntityPtr edited = NewEntity(TypeFromFields(), E->HasChildren(), N, T3->text(), size);
+    edit.AppendEntity(edited);
     for (const EntityPtr& e : state_.Ents) {
         if (e->ParEnt() == E) {
-            e->SetParEnt(edited);
+            edit.SetParent(e, edited);
         }
     }
     return edited;

@@ -24,8 +24,9 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (event->type() == QEvent::KeyPress) {
-        KeyPress(key);
-        return key.key() == Qt::Key_Escape;
+        // Esc and the undo keys go no further: a text field would take the undo keys for its
+        // own undo of the text typed.
+        return KeyPress(key);
     }
     // A key held down repeats its press and release; it counts once, when it is let go. A key
     // the table acted on goes no further: a control would ignore its release, and the toolkit
@@ -46,10 +47,22 @@ bool Main::IsOwnKeyEvent(QObject* watched, const QEvent& event) const {
     return widget == this || isAncestorOf(widget);
 }
 
-void Main::KeyPress(const QKeyEvent& event) {
+// The undo keys act when pressed, as shortcuts do: Ctrl is often let go before the letter. A
+// key held down takes back one change, not one per repeat.
+bool Main::KeyPress(const QKeyEvent& event) {
     if (event.key() == Qt::Key_Escape) {
         close();
+        return true;
     }
+    if (!IsHistoryKey(event)) {
+        return false;
+    }
+    const bool redo =
+        KeyCode::Of(event) == KeyCode::kY || event.modifiers().testFlag(Qt::ShiftModifier);
+    if (!event.isAutoRepeat()) {
+        redo ? RedoStep() : UndoStep();
+    }
+    return true;
 }
 
 bool Main::KeyUp(int keyCode, Qt::KeyboardModifiers shift) {
@@ -72,6 +85,12 @@ bool Main::KeyUp(int keyCode, Qt::KeyboardModifiers shift) {
         return false;
     }
     return true;
+}
+
+bool Main::IsHistoryKey(const QKeyEvent& event) {
+    const int code = KeyCode::Of(event);
+    return (code == KeyCode::kZ || code == KeyCode::kY) &&
+           event.modifiers().testFlag(Qt::ControlModifier);
 }
 
 void Main::ChooseSortMethod(SortMethod method) {

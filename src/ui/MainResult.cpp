@@ -1,5 +1,7 @@
 #include "base/StringNumbers.h"
+#include "engine/DistributionRun.h"
 #include "report/ResultReport.h"
+#include "settings/NumberText.h"
 #include "settings/ProgramDirectory.h"
 #include "ui/Main.h"
 #include "ui/ResultRun.h"
@@ -21,6 +23,14 @@ void Main::cmdResult_Click() {
     }
     if (state_.Ents.Count() <= 1) {
         dialogs_.Message(Text(str::NoEntities));
+        return;
+    }
+    // Every entity but the root is a candidate. A tree the run would refuse is refused before
+    // the question, which would promise a run.
+    const int candidates = state_.Ents.Count() - 1;
+    if (candidates > DistributionRun::kCounterLimit) {
+        dialogs_.Message(TarvexError::Fill(Text(str::TooManyForWindow),
+                                           {NumberText::Format(static_cast<double>(candidates))}));
         return;
     }
     if (!state_.ListsChanged) {

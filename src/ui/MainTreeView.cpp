@@ -3,12 +3,14 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSet>
 #include <QTreeWidget>
 
 #include "base/StringNumbers.h"
 #include "settings/NumberText.h"
 #include "ui/EntityTreeAdaptor.h"
+#include "ui/EntityTreeItem.h"
 #include "ui/LabelWidths.h"
 #include "ui/Main.h"
 
@@ -20,13 +22,15 @@ namespace {
 struct BuiltItems {
     QTreeWidgetItem* root = nullptr;
     std::vector<QTreeWidgetItem*> visible;  // the items whose ancestors are expanded
+    QTreeWidgetItem* shown = nullptr;       // the item to bring into view, if any
     int widest = 0;                         // the widest label with its indentation, in pixels
 };
 
 // Turns the node descriptions into items, each under its parent's, before any of them reaches
-// the view; the first description is the root's.
+// the view; the first description is the root's. The item of shownKey, if there is one, is
+// made visible too.
 BuiltItems BuildItems(const std::vector<EntityTreeAdaptor::Node>& nodes, const ImageList& images,
-                      LabelWidths& widths, int indentation) {
+                      LabelWidths& widths, int indentation, const QString& shownKey) {
     struct Placed {
         QTreeWidgetItem* item;
         int depth;
@@ -35,8 +39,7 @@ BuiltItems BuildItems(const std::vector<EntityTreeAdaptor::Node>& nodes, const I
     byKey.reserve(static_cast<qsizetype>(nodes.size()));
     BuiltItems built;
     for (const EntityTreeAdaptor::Node& node : nodes) {
-        auto* item = new QTreeWidgetItem(QStringList{node.text});
-        item->setToolTip(0, node.text);
+        auto* item = new EntityTreeItem(node.text, node.size);
         item->setData(0, Main::kNodeKeyRole, node.key);
         item->setIcon(0, images.Image(node.imageKey));
         int depth = 0;
@@ -49,6 +52,10 @@ BuiltItems BuildItems(const std::vector<EntityTreeAdaptor::Node>& nodes, const I
         }
         byKey.insert(node.key, {item, depth});
         if (node.makeVisible) {
+            built.visible.push_back(item);
+        }
+        if (!shownKey.isEmpty() && node.key == shownKey) {
+            built.shown = item;
             built.visible.push_back(item);
         }
         // The root is indented too, since it has the mark that opens and closes it.
@@ -71,14 +78,32 @@ void MakeVisible(const std::vector<QTreeWidgetItem*>& items) {
 
 }  // namespace
 
+void Main::FillTree() {
+    BuildTree(QString());
+}
+
+// The view is laid out at once, so that the scroll bars take the ranges of the new tree before
+// they get their positions back.
+void Main::RefillTree(const QString& shownKey) {
+    const int vertical = TV1->verticalScrollBar()->value();
+    const int horizontal = TV1->horizontalScrollBar()->value();
+    QTreeWidgetItem* shown = BuildTree(shownKey);
+    TV1->doItemsLayout();
+    TV1->verticalScrollBar()->setValue(vertical);
+    TV1->horizontalScrollBar()->setValue(horizontal);
+    if (shown != nullptr) {
+        TV1->scrollToItem(shown, QAbstractItemView::EnsureVisible);
+    }
+}
+
 // Builds the whole tree again from Ents. The items are made apart from the view and handed to it
 // in one piece, with sorting off, and sorted once when it is switched on again.
-void Main::FillTree() {
+QTreeWidgetItem* Main::BuildTree(const QString& shownKey) {
     const EntityTreeAdaptor::Labels labels{Text(str::Root), Text(str::ElementType),
                                            Text(str::GroupType)};
     LabelWidths widths(TV1->font());
-    const BuiltItems built =
-        BuildItems(EntityTreeAdaptor::Nodes(state_.Ents, labels), IL1, widths, TV1->indentation());
+    const BuiltItems built = BuildItems(EntityTreeAdaptor::Nodes(state_.Ents, labels), IL1, widths,
+                                        TV1->indentation(), shownKey);
     const QScopedValueRollback filling(fillingTree_, true);
     TV1->setSortingEnabled(false);
     TV1->clear();
@@ -93,6 +118,7 @@ void Main::FillTree() {
     // The column fills the view and grows beyond it to the widest label, so that the view
     // scrolls sideways to what does not fit.
     TV1->header()->setMinimumSectionSize(widest);
+    return built.shown;
 }
 
 QTreeWidgetItem* Main::SelectedNode() const {

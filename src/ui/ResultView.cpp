@@ -13,6 +13,7 @@
 #include "settings/ReadableSize.h"
 #include "ui/Dialogs.h"
 #include "ui/EntityTreeAdaptor.h"
+#include "ui/EntryPaths.h"
 #include "ui/FillBarDelegate.h"
 #include "ui/ImageList.h"
 
@@ -37,11 +38,16 @@ ResultView::ResultView(QWidget* parent, Dialogs& dialogs, const InterfaceStrings
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
     tree_->setItemDelegateForColumn(kSizeColumn, new FillBarDelegate(tree_));
-    // Names are paths more often than not: their start and their end say the most.
-    tree_->setTextElideMode(Qt::ElideMiddle);
+    // The rows name paths below the common folder, whose end (the file, and the folders just
+    // above it) says the most.
+    tree_->setTextElideMode(Qt::ElideLeft);
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
     tree_->header()->setSectionResizeMode(kSizeColumn, QHeaderView::ResizeToContents);
+    folderLabel_ = new QLabel(this);
+    folderLabel_->setObjectName(QStringLiteral("commonFolder"));
+    folderLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    folderLabel_->setTextFormat(Qt::PlainText);
     report_ = new QLabel(this);
     report_->setObjectName(QStringLiteral("reportPath"));
     report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -59,6 +65,7 @@ ResultView::ResultView(QWidget* parent, Dialogs& dialogs, const InterfaceStrings
     buttons->addStretch();
     buttons->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(folderLabel_);
     layout->addWidget(tree_);
     layout->addWidget(report_);
     layout->addLayout(buttons);
@@ -72,6 +79,9 @@ ResultView::ResultView(QWidget* parent, Dialogs& dialogs, const InterfaceStrings
 
 void ResultView::SetResult(const ResultOverview& overview, const QString& reportPath) {
     reportPath_ = reportPath;
+    folder_ = EntryPaths::CommonFolder(overview);
+    folderLabel_->setText(TarvexError::Fill(Text(str::PathsBelow), {folder_}));
+    folderLabel_->setVisible(!folder_.isEmpty());
     tree_->clear();
     for (const ResultOverview::Container& c : overview.containers) {
         AddContainer(c);
@@ -120,9 +130,12 @@ void ResultView::AddEntries(QTreeWidgetItem* under,
     std::vector<QTreeWidgetItem*> rows;
     rows.reserve(entries.size());
     for (const ResultOverview::Entry& e : entries) {
-        QTreeWidgetItem* parent = e.parent < 0 ? under : rows[static_cast<size_t>(e.parent)];
+        const auto parentIndex = static_cast<size_t>(e.parent);
+        QTreeWidgetItem* parent = e.parent < 0 ? under : rows[parentIndex];
         auto* row = new QTreeWidgetItem(parent);
-        row->setText(kNameColumn, e.name);
+        // Below a placed folder, the path below it.
+        const QString& folder = e.parent < 0 ? folder_ : entries[parentIndex].name;
+        row->setText(kNameColumn, EntryPaths::Below(e.name, folder));
         row->setToolTip(kNameColumn, e.name);
         row->setIcon(kNameColumn, images_.Image(EntityTreeAdaptor::ImageKey(e.type)));
         row->setData(kNameColumn, kNameRole, e.name);

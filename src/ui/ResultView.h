@@ -21,7 +21,9 @@ class ImageList;
 // The stored result of the last distribution in the window, beside it and not modal: for each
 // container a bar of how full it is (used and free, in the size's own number and in a readable
 // unit) and what it received, a placed group opening to what lies below it; then what fitted
-// nowhere. Buttons open the report and the folder that holds it.
+// nowhere. Entries are named by their paths below the folder that holds them all, which a line
+// above the list names (EntryPaths), their full names in the tooltips. Buttons open the report
+// and the folder that holds it.
 class ResultView : public QDialog {
     Q_OBJECT
 
@@ -51,6 +53,8 @@ private:
     const InterfaceStrings& strings_;
     const ImageList& images_;
     QString reportPath_;
+    QString folder_;  // the folder that holds every entry, or empty
+    QLabel* folderLabel_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QLabel* report_ = nullptr;
     QPushButton* openReport_ = nullptr;

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "batch/ListFiles.h"
+
 namespace tarvex::test {
 
 void BatchDirectoryFixture::SetUp() {
@@ -41,6 +43,14 @@ void BatchDirectoryFixture::Write(const QString& name, const QByteArray& bytes) 
     QFile file(Path(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+void BatchDirectoryFixture::MarkLists(const QString& directory, const QStringList& written) const {
+    QByteArray marker = ListFiles::MarkerHeading() + '\n';
+    for (const QString& name : written) {
+        marker += name.toUtf8() + '\n';
+    }
+    Write(directory + u'/' + ListFiles::MarkerName(), marker);
 }
 
 QByteArray BatchDirectoryFixture::Read(const QString& name) const {

@@ -75,8 +75,9 @@ TEST_F(BatchLists, RsyncAndTarCopyExactlyWhatThePlanCounted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList arguments = {"--scan", "photos",   "--container", "Stick=8M", "--lists",
-                                 "lists",  "--format", "json",        "--output", "r.json"};
+        QStringList arguments = {"--scan",   "photos", "--container",  "Stick=8M",
+                                 "--lists",  "lists",  "--format",     "json",
+                                 "--output", "r.json", "--skip-hidden"};
         if (c.followLinks) {
             arguments << "--follow-links";
         }
@@ -104,7 +105,7 @@ TEST_F(BatchLists, RsyncAndTarCopyExactlyWhatThePlanCounted) {
     // Links as links: the link to Trip is an entry of 4 bytes, and the hidden folder and the FIFO
     // are what is left out.
     const ProgramOutcome o =
-        Run({"--scan", "photos", "--container", "Stick=8M", "--lists", "lists"});
+        Run({"--scan", "photos", "--container", "Stick=8M", "--lists", "lists", "--skip-hidden"});
     EXPECT_EQ(Read("lists/01-Stick.txt"),
               "photos/a-link.jpg\nphotos/a.jpg\nphotos/album\nphotos/trip.jpg\nphotos/Trip/\n"
               "photos/empty/\n");
@@ -122,7 +123,7 @@ TEST_F(BatchLists, EveryEntryLeftOutIsNamedAndNamesDifferingInCaseAreBothKept) {
     }
     MakeFifo("docs/fifo");
     const ProgramOutcome o = Run({"--scan", "docs", "--container", "C=1k", "--lists", "lists",
-                                  "--format", "json", "--output", "r.json"});
+                                  "--format", "json", "--output", "r.json", "--skip-hidden"});
     EXPECT_EQ(o.exitCode, 3);
     QByteArray expectedErr =
         "tarvex-batch: Entries on disk left out of the tree, so that no list and no total holds "

@@ -5,6 +5,8 @@
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
+#include "batch/BatchCommandLine.h"
+#include "batch/BatchHelp.h"
 #include "batch/BatchOptions.h"
 
 namespace tarvex {
@@ -21,7 +23,7 @@ void ExpectRefused(const std::vector<Refusal>& cases) {
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         try {
-            BatchOptions::Parse(c.arguments, QLocale::c());
+            BatchCommandLine::Parse(c.arguments, QLocale::c());
             ADD_FAILURE() << "accepted";
         } catch (const TarvexError& e) {
             EXPECT_EQ(e.StringNumber(), c.number);
@@ -31,7 +33,7 @@ void ExpectRefused(const std::vector<Refusal>& cases) {
 }
 
 TEST(BatchOptions, NoArgumentsRunWithTheDefaults) {
-    const BatchOptions o = BatchOptions::Parse({});
+    const BatchOptions o = BatchCommandLine::Parse({});
     EXPECT_EQ(o.action, BatchOptions::Action::Run);
     EXPECT_TRUE(o.containersFile.isEmpty());
     EXPECT_TRUE(o.entitiesFile.isEmpty());
@@ -55,7 +57,7 @@ TEST(BatchOptions, ReadsEveryOptionInBothSpellings) {
     };
     for (const QStringList& arguments : spellings) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        const BatchOptions o = BatchOptions::Parse(arguments);
+        const BatchOptions o = BatchCommandLine::Parse(arguments);
         EXPECT_EQ(o.action, BatchOptions::Action::Run);
         EXPECT_EQ(o.containersFile, "/l/c.typ");
         EXPECT_EQ(o.entitiesFile, "/l/e.typ");
@@ -75,7 +77,7 @@ TEST(BatchOptions, ReadsTheOptionsOfAScanInBothSpellings) {
     };
     for (const QStringList& arguments : spellings) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        const BatchOptions o = BatchOptions::Parse(arguments);
+        const BatchOptions o = BatchCommandLine::Parse(arguments);
         EXPECT_EQ(o.scanDirectory, "photos");
         ASSERT_EQ(o.containers.size(), 2u);
         EXPECT_EQ(o.containers[0].name, "A");
@@ -88,7 +90,7 @@ TEST(BatchOptions, ReadsTheOptionsOfAScanInBothSpellings) {
         EXPECT_EQ(o.format, BatchOptions::Format::Json);
         EXPECT_TRUE(o.followLinks);
     }
-    EXPECT_FALSE(BatchOptions::Parse({"--scan", "photos"}).followLinks);
+    EXPECT_FALSE(BatchCommandLine::Parse({"--scan", "photos"}).followLinks);
 }
 
 // Standard output itself, not whatever file it is redirected to: the report is written to it.
@@ -106,7 +108,7 @@ TEST(BatchOptions, DashAndDevStdoutMeanStandardOutput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        EXPECT_EQ(BatchOptions::Parse(c.arguments).outputFile, c.outputFile);
+        EXPECT_EQ(BatchCommandLine::Parse(c.arguments).outputFile, c.outputFile);
     }
 }
 
@@ -135,7 +137,7 @@ TEST(BatchOptions, AContainerIsANameUpToTheLastEqualsSignAndACapacity) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        const BatchOptions o = BatchOptions::Parse({"--container", c.value}, QLocale::c());
+        const BatchOptions o = BatchCommandLine::Parse({"--container", c.value}, QLocale::c());
         ASSERT_EQ(o.containers.size(), 1u);
         EXPECT_EQ(o.containers[0].name, c.name);
         EXPECT_EQ(o.containers[0].capacity, c.capacity);
@@ -143,15 +145,16 @@ TEST(BatchOptions, AContainerIsANameUpToTheLastEqualsSignAndACapacity) {
 }
 
 TEST(BatchOptions, CapacitiesAreReadByTheNumberRulesOfTheLocale) {
-    const BatchOptions o = BatchOptions::Parse({"--container", "A=1,5G", "--container", "B=4.700M"},
-                                               QLocale(QLocale::German, QLocale::Germany));
+    const BatchOptions o =
+        BatchCommandLine::Parse({"--container", "A=1,5G", "--container", "B=4.700M"},
+                                QLocale(QLocale::German, QLocale::Germany));
     ASSERT_EQ(o.containers.size(), 2u);
     EXPECT_EQ(o.containers[0].capacity, 1.5e9);
     EXPECT_EQ(o.containers[1].capacity, 4.7e9);
 }
 
 TEST(BatchOptions, RelativeFilesAreTakenFromTheCurrentDirectory) {
-    const BatchOptions o = BatchOptions::Parse(
+    const BatchOptions o = BatchCommandLine::Parse(
         {"--containers", "c.typ", "--entities", "sub/e.typ", "--language", "../x.lng", "--output",
          "out.txt", "--lists", "lists", "--scan", "../photos", "--save"});
     const QDir current = QDir::current();
@@ -175,7 +178,7 @@ TEST(BatchOptions, HelpAndVersionEndTheReading) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        EXPECT_EQ(BatchOptions::Parse(c.arguments).action, c.action);
+        EXPECT_EQ(BatchCommandLine::Parse(c.arguments).action, c.action);
     }
     EXPECT_EQ(BatchOptions::VersionText(), "tarvex-batch 1.0.47\n");
 }
@@ -185,8 +188,8 @@ const QString kPresets = "cd, dvd, dvd-dl, bd, bd-dl";
 
 TEST(BatchOptions, FileOptionsNextToTheListsOnTheCommandLineNameWhatSaveWrites) {
     const BatchOptions o =
-        BatchOptions::Parse({"--scan", "d", "--entities", "/l/e.typ", "--container", "A=cd",
-                             "--containers", "/l/c.typ", "--save"});
+        BatchCommandLine::Parse({"--scan", "d", "--entities", "/l/e.typ", "--container", "A=cd",
+                                 "--containers", "/l/c.typ", "--save"});
     EXPECT_EQ(o.entitiesFile, "/l/e.typ");
     EXPECT_EQ(o.containersFile, "/l/c.typ");
     EXPECT_TRUE(o.save);
@@ -243,8 +246,8 @@ TEST(BatchOptions, WrongUsageNamesTheFault) {
 }
 
 TEST(BatchOptions, HelpShowsEveryOptionWithAnExample) {
-    const QString help = BatchOptions::HelpText();
-    EXPECT_TRUE(help.startsWith(BatchOptions::Usage()));
+    const QString help = BatchHelp::Text();
+    EXPECT_TRUE(help.startsWith(BatchHelp::Usage()));
     for (const char* option :
          {"--containers", "--entities", "--language", "--method", "--format", "--output",
           "--container", "--scan", "--follow-links", "--save", "--lists", "--null"}) {
@@ -268,7 +271,7 @@ TEST(BatchOptions, ReadsTheMediaSizingListAndLinkOptionsInBothSpellings) {
     };
     for (const QStringList& arguments : spellings) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        const BatchOptions o = BatchOptions::Parse(arguments, QLocale::c());
+        const BatchOptions o = BatchCommandLine::Parse(arguments, QLocale::c());
         ASSERT_TRUE(o.media.has_value());
         EXPECT_EQ(o.media->name, "CD");
         EXPECT_EQ(o.media->capacity, 737280000.0);
@@ -283,9 +286,9 @@ TEST(BatchOptions, ReadsTheMediaSizingListAndLinkOptionsInBothSpellings) {
         EXPECT_TRUE(o.quiet);
         EXPECT_TRUE(o.outputFile.isEmpty());
     }
-    EXPECT_EQ(BatchOptions::Parse({"--from-list", "files.txt"}).fromList,
+    EXPECT_EQ(BatchCommandLine::Parse({"--from-list", "files.txt"}).fromList,
               QDir::current().absoluteFilePath("files.txt"));
-    EXPECT_EQ(BatchOptions::Parse({"-V"}).action, BatchOptions::Action::Version);
+    EXPECT_EQ(BatchCommandLine::Parse({"-V"}).action, BatchOptions::Action::Version);
 }
 
 TEST(BatchOptions, WrongUsageOfTheMediaSizingAndListOptionsNamesTheFault) {
@@ -327,7 +330,7 @@ TEST(BatchOptions, WrongUsageOfTheMediaSizingAndListOptionsNamesTheFault) {
 }
 
 TEST(BatchOptions, HelpShowsTheMediaSizingListAndLinkOptionsWithAnExample) {
-    const QString help = BatchOptions::HelpText();
+    const QString help = BatchHelp::Text();
     for (const char* option :
          {"--media", "--reserve", "--from-list", "--exclude", "--block-size", "--entry-overhead",
           "--lists-format", "--link-farm", "--hard-links", "--quiet"}) {
@@ -335,8 +338,112 @@ TEST(BatchOptions, HelpShowsTheMediaSizingListAndLinkOptionsWithAnExample) {
         EXPECT_TRUE(help.contains(QStringLiteral("  %1").arg(option)) ||
                     help.contains(QStringLiteral(", %1").arg(option)));
         EXPECT_TRUE(help.contains(QStringLiteral("Example: %1 ").arg(option)));
-        EXPECT_TRUE(BatchOptions::Usage().contains(option));
+        EXPECT_TRUE(BatchHelp::Usage().contains(option));
     }
+}
+
+}  // namespace
+}  // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+TEST(BatchOptions, ReadsTheOptionsOfTrustAndOfDiscImagesInBothSpellings) {
+    const QStringList spellings[] = {
+        {"--scan", "d", "--skip-hidden", "--lists", "l", "--force-lists", "--wait", "60",
+         "--name-overhead", "4", "--folder-overhead", "4608"},
+        {"--scan=d", "--skip-hidden", "--lists=l", "--force-lists", "--wait=60",
+         "--name-overhead=4", "--folder-overhead=4608"},
+    };
+    for (const QStringList& arguments : spellings) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const BatchOptions o = BatchCommandLine::Parse(arguments, QLocale::c());
+        EXPECT_TRUE(o.skipHidden);
+        EXPECT_TRUE(o.forceLists);
+        EXPECT_EQ(o.lockWait, 60);
+        EXPECT_EQ(o.NameOverhead(), 4.0);
+        EXPECT_EQ(o.FolderOverhead(), 4608.0);
+    }
+    const BatchOptions defaults = BatchCommandLine::Parse({}, QLocale::c());
+    EXPECT_FALSE(defaults.skipHidden);
+    EXPECT_FALSE(defaults.forceLists);
+    EXPECT_EQ(defaults.lockWait, 10);
+}
+
+TEST(BatchOptions, WrongUsageOfTheOptionsOfTrustAndOfDiscImagesNamesTheFault) {
+    ExpectRefused({
+        {{"--force-lists"}, str::BatchNeedsOption, {"--force-lists", "--lists"}},
+        {{"--skip-hidden", "--from-list", "l"}, str::BatchNeedsOption, {"--skip-hidden", "--scan"}},
+        {{"--wait", "-1"}, str::BatchBadSeconds, {"--wait", "-1"}},
+        {{"--wait", "ten"}, str::BatchBadSeconds, {"--wait", "ten"}},
+        {{"--wait", "1.5"}, str::BatchBadSeconds, {"--wait", "1.5"}},
+        {{"--name-overhead", "4"},
+         str::BatchNeedsOneOf,
+         {"--name-overhead", "--scan, --from-list"}},
+        {{"--scan", "d", "--folder-overhead", "0.5"},
+         str::BatchBadWholeNumber,
+         {"--folder-overhead", "0", "0.5"}},
+        {{"--scan", "d", "--exclude", "[z-a]"}, str::BatchPatternBackwardRange, {"[z-a]", "z-a"}},
+        {{"--scan", "d", "--exclude", "x/[b-a]/"},
+         str::BatchPatternBackwardRange,
+         {"x/[b-a]/", "b-a"}},
+        {{"--container", "A=9007199254740992"}, str::BatchCapacityTooLarge, {"9007199254740992"}},
+        {{"--reserve", "10000T"}, str::BatchCapacityTooLarge, {"10000T"}},
+    });
+}
+
+// A preset implies the sizes of a disc image for a tree built from a scan or a list, each unless
+// given; a plain number implies nothing, and a record file's tree, whose sizes were typed in,
+// takes the capacities alone.
+TEST(BatchOptions, APresetImpliesTheSizesOfADiscImageUnlessTheyAreGiven) {
+    const struct {
+        const char* what;
+        QStringList arguments;
+        double block, entry, name, folder, reserve;
+    } cases[] = {
+        {"a preset, scanned", {"--scan", "d", "--media", "CD=cd"}, 2048, 200, 4, 4608, 1048576},
+        {"a preset, listed",
+         {"--from-list", "l", "--container", "A=bd"},
+         2048,
+         200,
+         4,
+         4608,
+         1048576},
+        {"a plain number", {"--scan", "d", "--media", "CD=737280000"}, 1, 0, 0, 0, 0},
+        {"a record file's tree", {"--media", "CD=cd"}, 1, 0, 0, 0, 0},
+        {"given values",
+         {"--scan", "d", "--media", "CD=cd", "--block-size", "1", "--entry-overhead", "1024",
+          "--reserve", "2M"},
+         1,
+         1024,
+         4,
+         4608,
+         2000000},
+        {"no overheads at all",
+         {"--scan", "d", "--media", "CD=dvd", "--entry-overhead", "0", "--name-overhead", "0",
+          "--folder-overhead", "0", "--reserve", "0"},
+         2048,
+         0,
+         0,
+         0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BatchOptions o = BatchCommandLine::Parse(c.arguments, QLocale::c());
+        EXPECT_EQ(o.BlockSize(), c.block);
+        EXPECT_EQ(o.EntryOverhead(), c.entry);
+        EXPECT_EQ(o.NameOverhead(), c.name);
+        EXPECT_EQ(o.FolderOverhead(), c.folder);
+        const BatchOptions::Container& medium = o.media ? *o.media : o.containers.front();
+        EXPECT_EQ(o.ReserveOf(medium), c.reserve);
+    }
+    // Only the containers of a preset keep the reserve it implies.
+    const BatchOptions mixed = BatchCommandLine::Parse(
+        {"--scan", "d", "--container", "Disc=dvd", "--container", "Stick=16G"}, QLocale::c());
+    EXPECT_EQ(mixed.ReserveOf(mixed.containers[0]), 1048576.0);
+    EXPECT_EQ(mixed.ReserveOf(mixed.containers[1]), 0.0);
+    EXPECT_EQ(mixed.BlockSize(), 2048.0);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ protected:
         MakeFile("photos/c.jpg", 5000);
         Write("lists/01-Box.txt", "old list\n");
         Write("lists/unsorted.txt", "old unsorted\n");
+        MarkLists("lists", {"01-Box.txt", "unsorted.txt"});
         Write("c.typ", "old containers");
         Write("e.typ", "old entities");
         Write("r.txt", "old report");
@@ -183,6 +184,10 @@ TEST_F(BatchOutputs, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError) {
         {"the report as a list file",
          scanned + QStringList{"--lists", "lists", "--output", "lists/01-Box.txt"},
          "The file " + Path("lists/01-Box.txt") + " lies in the list directory " + Path("lists")},
+        {"the report as the marker of the lists",
+         scanned + QStringList{"--lists", "lists", "--output", "lists/.lists.tarvex"},
+         "The file " + Path("lists/.lists.tarvex") + " lies in the list directory " +
+             Path("lists")},
         {"a record file among the lists",
          QStringList{"--containers", "c.typ", "--entities", "lists/unsorted.txt", "--lists",
                      "lists"},
@@ -233,13 +238,18 @@ TEST_F(BatchOutputs, TheListsOfAnEarlierRunAreReplacedOrRemovedAndNothingElse) {
     Write("lists/left-out.txt", "old\n");
     Write("lists/notes.txt", "mine\n");
     Write("lists/1-short.txt", "mine\n");
+    Write("lists/04-mine.txt", "mine\n");
     MakeDir("lists/03-folder.txt");
+    MarkLists("lists", {"01-Box.txt", "unsorted.txt", "02-Gone.txt", "empty.txt", "left-out.txt",
+                        "03-folder.txt"});
     const ProgramOutcome o = Run(Plan());
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
-    EXPECT_EQ(QDir(Path("lists"))
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-              QStringList({"01-Box.txt", "03-folder.txt", "1-short.txt", "empty.txt",
-                           "left-out.txt", "notes.txt", "unsorted.txt"}));
+    EXPECT_EQ(
+        QDir(Path("lists"))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        QStringList({".lists.tarvex", "01-Box.txt", "03-folder.txt", "04-mine.txt", "1-short.txt",
+                     "empty.txt", "left-out.txt", "notes.txt", "unsorted.txt"}));
+    EXPECT_EQ(Read("lists/04-mine.txt"), "mine\n");
     EXPECT_EQ(Read("lists/01-Box.txt"), "photos/a.jpg\nphotos/b.jpg\n");
     EXPECT_EQ(Read("lists/unsorted.txt"), "photos/c.jpg\n");
     EXPECT_EQ(Read("lists/empty.txt"), "");
@@ -258,14 +268,26 @@ void SetAge(const QString& path, int days) {
     ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0);
 }
 
-TEST_F(BatchOutputs, StagingLeftByACrashMoreThanADayAgoIsRemovedByTheNextRun) {
+// A staging folder is known by its marker, whatever its age: one that a stopped run left is
+// removed by the next run into its directory; a folder of such a name that this program did not
+// make (no marker) is never touched, however old.
+TEST_F(BatchOutputs, OnlyStagingFoldersWithTheirMarkerAreRemovedByTheNextRun) {
     Write("lists/.tarvex-Old123/new-0", "half");
-    Write("lists/.tarvex-New123/new-0", "half");
-    SetAge(Path("lists/.tarvex-Old123"), 2);
+    Write("lists/.tarvex-backup/photo.jpg", "mine");
+    Write("lists/.tarvex-photos/photo.jpg", "mine");
+    Write("lists/.tarvex-Dead12/.tarvex-staging", "tarvex staging folder\nset 1234\n");
+    Write("lists/.tarvex-Dead12/new-0", "half");
+    ASSERT_EQ(chmod(QFile::encodeName(Path("lists/.tarvex-Dead12")).constData(), 0700), 0);
+    for (const char* old :
+         {"lists/.tarvex-Old123", "lists/.tarvex-backup", "lists/.tarvex-photos"}) {
+        SetAge(Path(old), 30);
+    }
     const ProgramOutcome o = Run(Plan());
     ASSERT_EQ(o.exitCode, 0) << o.err.toStdString();
-    EXPECT_EQ(Staging(), QStringList({Path("lists/.tarvex-New123")}));
-    EXPECT_EQ(Read("lists/.tarvex-New123/new-0"), "half");
+    EXPECT_FALSE(QFileInfo::exists(Path("lists/.tarvex-Dead12")));
+    EXPECT_EQ(Read("lists/.tarvex-Old123/new-0"), "half");
+    EXPECT_EQ(Read("lists/.tarvex-backup/photo.jpg"), "mine");
+    EXPECT_EQ(Read("lists/.tarvex-photos/photo.jpg"), "mine");
 }
 
 // The report goes to a FIFO that nobody reads, after the lists are in place: a signal then puts

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "batch/ListFiles.h"
 #include "engine/CatalogueScanner.h"
 #include "engine/ScanTree.h"
 #include "model/clsContainers.h"
@@ -42,6 +43,12 @@ const std::pair<const char*, qint64> kFiles[] = {
 const QStringList kContainers = {"--container", "Disc A=dvd", "--container", "Disc=B=2Gi",
                                  "--container", "C=cd",       "--container", "Stick=1.5G",
                                  "--container", "Tiny=1.5k"};
+// Sizes as the files' lengths, with no reserve, although the presets would imply sizes on the disc,
+// and hidden folders left out as the window leaves them: these runs compare the plan with the
+// files on disk.
+const QStringList kAsOnDisk = {"--block-size",    "1", "--entry-overhead",  "0",
+                               "--name-overhead", "0", "--folder-overhead", "0",
+                               "--reserve",       "0", "--skip-hidden"};
 // The capacities those give, and the container names as the list files write them.
 const std::vector<double> kCapacities = {4700372992.0, 2147483648.0, 737280000.0, 1.5e9, 1500.0};
 const std::map<QString, QString> kFileNames = {
@@ -198,7 +205,7 @@ protected:
 };
 
 TEST_F(ScanProgram, TheJsonHoldsTheResultOfTheTextReport) {
-    const QStringList run = QStringList{"--scan", "photos"} + kContainers;
+    const QStringList run = QStringList{"--scan", "photos"} + kContainers + kAsOnDisk;
     // The hidden photos/.cache/ is left out, so both runs end with the status of their own.
     const Outcome text = Run(run);
     ASSERT_EQ(text.exitCode, 3) << text.err.toStdString();
@@ -256,8 +263,12 @@ TEST_F(ScanProgram, TheListFilesNameWhatEachContainerReceived) {
         SCOPED_TRACE(null ? "NUL bytes" : "lines");
         Write("lists/01-Disc_A.txt", "from an earlier run\n");
         Write("lists/keep.me", "not ours");
+        if (!null) {
+            // An earlier run wrote the list; the run with lines is then the earlier run.
+            Write("lists/.lists.tarvex", ListFiles::MarkerHeading() + "\n01-Disc_A.txt\n");
+        }
         QStringList arguments =
-            QStringList{"--scan", "photos"} + kContainers +
+            QStringList{"--scan", "photos"} + kContainers + kAsOnDisk +
             QStringList{"--format", "json", "--output", "r.json", "--lists", "lists"};
         if (null) {
             arguments << "--null";
@@ -274,7 +285,8 @@ TEST_F(ScanProgram, TheListFilesNameWhatEachContainerReceived) {
         };
 
         const QJsonObject doc = ReadJson("r.json");
-        QStringList expectedFiles = {"empty.txt", "keep.me", "left-out.txt", "unsorted.txt"};
+        QStringList expectedFiles = {".lists.tarvex", "empty.txt", "keep.me", "left-out.txt",
+                                     "unsorted.txt"};
         int position = 0;
         for (const QJsonValue& v : doc["containers"].toArray()) {
             const QJsonObject c = v.toObject();
@@ -349,7 +361,8 @@ TEST_F(ScanProgram, SaveWritesTheRecordFilesThatTheWindowLoads) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome o = Run(
-            QStringList{"--save", "--scan", Path("photos")} + kContainers + c.arguments, c.program);
+            QStringList{"--save", "--scan", Path("photos")} + kContainers + kAsOnDisk + c.arguments,
+            c.program);
         ASSERT_EQ(o.exitCode, 3) << o.err.toStdString();
         EXPECT_TRUE(o.out.startsWith("Container \"Disc A (4700372992)\":"));
 

@@ -187,6 +187,7 @@ TEST_F(BatchTreeInput, ALinkFarmMirrorsWhatEachContainerReceived) {
 TEST_F(BatchTreeInput, ALinkFarmIsMadeWithTheOtherOutputsOrNotAtAll) {
     ASSERT_EQ(Run({"--scan", "photos", "--container", "A=5M", "--link-farm", "farm"}).exitCode, 0);
     MakeDir("lists/01-A.txt");
+    MarkLists("lists", {"01-A.txt"});
     const QStringList before = Listing();
     const ProgramOutcome o = Run({"--scan", "photos", "--container", "A=5M", "--container", "B=1M",
                                   "--link-farm", "farm", "--lists", "lists"});
@@ -199,11 +200,11 @@ TEST_F(BatchTreeInput, ALinkFarmIsMadeWithTheOtherOutputsOrNotAtAll) {
 // version.
 TEST_F(BatchTreeInput, TheCommandLineConventionsHold) {
     MakeDir("photos/.cache");
-    const ProgramOutcome plain = Run({"--scan", "photos", "--container", "A=1M"});
+    const ProgramOutcome plain = Run({"--scan", "photos", "--container", "A=1M", "--skip-hidden"});
     EXPECT_EQ(plain.exitCode, 3);
     EXPECT_FALSE(plain.err.isEmpty());
     const ProgramOutcome quiet =
-        Run({"--scan", "photos", "--container", "A=1M", "-q", "--output", "-"});
+        Run({"--scan", "photos", "--container", "A=1M", "-q", "--output", "-", "--skip-hidden"});
     EXPECT_EQ(quiet.exitCode, 3);
     EXPECT_TRUE(quiet.err.isEmpty()) << quiet.err.toStdString();
     EXPECT_EQ(quiet.out, plain.out);

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/InterruptFlag.h"
 #include "batch/ConsoleProgress.h"
-#include "batch/InterruptFlag.h"
 
 namespace tarvex {
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/StringNumbers.h"
+#include "base/TarvexError.h"
 #include "batch/ExcludePatterns.h"
 
 namespace tarvex {
@@ -51,6 +53,21 @@ TEST(ExcludePatterns, PatternsMatchAsRsyncAndTarReadThem) {
         // Characters that mean something to a regular expression stand for themselves.
         {"a+b (1).txt", "a+b (1).txt", false, true},
         {"a.b", "axb", false, false},
+        // Classes, ranges and escapes in a set; a set never matches "/".
+        {"[[:digit:]]*.jpg", "2024.jpg", false, true},
+        {"[[:digit:]]*.jpg", "x2024.jpg", false, false},
+        {"[[:upper:][:digit:]]", "Q", false, true},
+        {"[!a-z]", "Q", false, true},
+        {"[a\\-]", "-", false, true},
+        {"a[/]b", "a/b", false, false},
+        {"[\\]]", "]", false, true},
+        // Many stars match as they should, where a regular expression engine gives up.
+        {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*c", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaac",
+         false, true},
+        {"*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*c", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+         false, false},
+        {"**/**/**/**/**/**/**/**/**/**/z", "a/b/c/d/e/f/g/h/i/j/k/l/m/n/y", false, false},
+        {"**/**/**/**/**/**/**/**/**/**/z", "a/b/c/d/e/f/g/h/i/j/k/l/m/n/z", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " on " + c.path);
@@ -58,6 +75,35 @@ TEST(ExcludePatterns, PatternsMatchAsRsyncAndTarReadThem) {
                       .Matches(QString::fromUtf8(c.path), c.isDirectory),
                   c.matches);
     }
+}
+
+// A range that runs backwards or a class that does not exist is no pattern: it is refused, named
+// as it was given, rather than matching nothing.
+TEST(ExcludePatterns, APatternThatIsNotValidIsRefusedNamingIt) {
+    const struct {
+        const char* pattern;
+        int number;
+        QStringList args;
+    } cases[] = {
+        {"[z-a]", str::BatchPatternBackwardRange, {"[z-a]", "z-a"}},
+        {"/top/[9-0]*/", str::BatchPatternBackwardRange, {"/top/[9-0]*/", "9-0"}},
+        {"[[:letter:]]",
+         str::BatchPatternUnknownClass,
+         {"[[:letter:]]", "[:letter:]",
+          "alnum, alpha, blank, cntrl, digit, graph, lower, print, punct, space, upper, xdigit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        try {
+            ExcludePatterns({"*.o", QString::fromUtf8(c.pattern)});
+            ADD_FAILURE() << "accepted";
+        } catch (const TarvexError& e) {
+            EXPECT_EQ(e.StringNumber(), c.number);
+            EXPECT_EQ(e.Args(), c.args);
+        }
+    }
+    // A set that no "]" closes is no set, and no fault: its "[" stands for itself.
+    EXPECT_TRUE(ExcludePatterns({"[z-a"}).Matches("[z-a", false));
 }
 
 TEST(ExcludePatterns, AnyOfSeveralPatternsExcludes) {

@@ -169,6 +169,34 @@ TEST_F(ListFilesBuild, RefusesANameThatItsSeparatorWouldSplit) {
     }
 }
 
+// rsync --files-from takes a line that starts with "#" or ";" for a comment, with --from0 too; "./"
+// in front names the same path. Other names, and names of deeper entries, are left as they are.
+TEST_F(ListFilesBuild, NamesThatRsyncWouldTakeForCommentsStartWithDotSlash) {
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"#x/", "./#x/"}, {";y", "./;y"}, {"a#b", "a#b"}, {"dir/#c", "dir/#c"}, {"/#abs", "/#abs"},
+    };
+    for (const bool null : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (null ? " with NUL bytes" : ""));
+            const QString name = QString::fromUtf8(c.name);
+            tree_.Add(kElementType, false, tree_.Item(1), name, 1, name);
+            result_.ResultTable[1].CntnrEnts.AddEnt(*tree_.Item(name));
+            const std::vector<LeftOutEntry> leftOut = {
+                {name, name.toUtf8(), LeftOutReason::SpecialFile, {}}};
+            const std::vector<ListFiles::File> files =
+                ListFiles::Build(result_, Forms(), leftOut, null);
+            const QByteArray line = QByteArray(c.line) + (null ? '\0' : '\n');
+            EXPECT_EQ(files[1].contents, line);
+            EXPECT_EQ(files.back().contents, line);
+            result_.ResultTable[1].CntnrEnts.Clear();
+            tree_.Remove(name);
+        }
+    }
+}
+
 // photos/ holds its counted files, the complete Trip/, an empty folder, a folder whose only
 // entry was left out, and deep/ with a left-out entry further down.
 TEST(ListForms, AGroupIsListedWholeOnlyWhenEverythingBelowItWasCounted) {

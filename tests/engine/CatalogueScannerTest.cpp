@@ -81,6 +81,10 @@ protected:
                 return u"name"_qs;
             case LeftOutReason::CaseTwin:
                 return u"case"_qs;
+            case LeftOutReason::TooLarge:
+                return u"large"_qs;
+            case LeftOutReason::TrailingBackslash:
+                return u"backslash"_qs;
         }
         return {};
     }

@@ -2,7 +2,10 @@
 """The bash completion of tarvex-batch, in a real interactive bash on a pseudo terminal: a line is
 typed, Tab pressed, and what bash completes or lists is compared with what the line needs.
 
-Usage: bash_completion.py <completion script> <path of tarvex-batch>
+The options offered are those of the program's table of options (as the program that the build
+runs to make the script lists them), which are also those that --help describes.
+
+Usage: bash_completion.py <completion script> <path of tarvex-batch> <program that lists the options>
 """
 
 import os
@@ -66,7 +69,10 @@ def words_after(out, line):
 
 
 def main():
-    script, batch = sys.argv[1], sys.argv[2]
+    script, batch, table = sys.argv[1], sys.argv[2], sys.argv[3]
+    table_options = sorted(o for o in subprocess.run([table, "options"], capture_output=True,
+                                                     text=True, check=True).stdout.split()
+                           if o.startswith("--"))
     # The options that the help describes, each at the start of a line of its own.
     help_text = subprocess.run([batch, "--help"], capture_output=True, text=True, check=True).stdout
     help_options = sorted(set(re.findall(r"^ {2}(?:-[a-zA-Z], )?(--[a-z][a-z0-9-]*)", help_text, re.M)))
@@ -76,7 +82,8 @@ def main():
         # (typed line, the words bash then shows after it)
         cases = [
             ("tarvex-batch --form", ["at"]),
-            ("tarvex-batch --fo", ["--follow-links", "--format"]),
+            ("tarvex-batch --fo", ["--folder-overhead", "--follow-links", "--force-lists", "--format"]),
+            ("tarvex-batch --for", ["--force-lists", "--format"]),
             ("tarvex-batch --format ", ["html", "json", "text"]),
             ("tarvex-batch --format=", ["html", "json", "text"]),
             ("tarvex-batch --format=j", ["son"]),
@@ -98,6 +105,10 @@ def main():
             ("tarvex-batch --exclude ", []),
             ("tarvex-batch --from-list ", ["notes.txt", "photos/"]),
             ("tarvex-batch --link-farm ", ["photos/"]),
+            ("tarvex-batch --wait ", []),
+            ("tarvex-batch --folder-overhead ", []),
+            ("tarvex-batch --sk", ["ip-hidden"]),
+            ("tarvex-batch --force", ["-lists"]),
         ]
         failures = []
         for line, expected in cases:
@@ -106,9 +117,12 @@ def main():
                 failures.append("%r: expected %s, shown %s" % (line, expected, shown))
         offered = words_after(complete(script, directory, "tarvex-batch --"), "tarvex-batch --")
         offered = sorted(w for w in offered if w.startswith("--"))
-        if offered != help_options:
-            failures.append("options: --help lists %s, completion offers %s"
-                            % (help_options, offered))
+        if offered != table_options:
+            failures.append("options: the table holds %s, completion offers %s"
+                            % (table_options, offered))
+        if help_options != table_options:
+            failures.append("options: the table holds %s, --help lists %s"
+                            % (table_options, help_options))
     for failure in failures:
         print("FAIL: " + failure, file=sys.stderr)
     if failures:

@@ -358,6 +358,15 @@ TEST_F(EntityRecordFileTest, AMissingFileCanBeRefusedInsteadOfCreated) {
     EXPECT_TRUE(Entries().isEmpty());
 }
 
+// A load that may still be called off reads a missing file as the root alone and leaves nothing
+// behind.
+TEST_F(EntityRecordFileTest, AMissingFileCanBeReadAsEmptyWithoutCreatingIt) {
+    const clsEntities ents =
+        EntityRecordFile::Load(PathOf("nothere.typ"), "Root", MissingRecordFile::ReadAsEmpty);
+    EXPECT_EQ(Parents(ents), QStringList({"Root>-"}));
+    EXPECT_TRUE(Entries().isEmpty());
+}
+
 TEST_F(EntityRecordFileTest, UnstorableEntryRefusesTheSaveAndLeavesTheOldFile) {
     struct Case {
         const char* what;

@@ -28,6 +28,27 @@ TEST(clsContainers, RemoveClosesTheGap) {
     EXPECT_EQ(list.Item(2)->ContainerName(), "C");
 }
 
+TEST(clsContainers, InsertPutsTheSameContainerBackAtItsPlace) {
+    for (int position = 1; position <= 3; ++position) {
+        SCOPED_TRACE(position);
+        clsContainers list;
+        list.Add("A", 1.0);
+        list.Add("A", 2.0);
+        list.Add("C", 3.0);
+        const ContainerPtr c = list.Item(position);
+        list.Remove(position);
+        list.Insert(position, c);
+        ASSERT_EQ(list.Count(), 3);
+        EXPECT_EQ(list.Item(position), c);
+        EXPECT_EQ(list.Item(1)->ContainerCapacity() + 2 * list.Item(2)->ContainerCapacity() +
+                      3 * list.Item(3)->ContainerCapacity(),
+                  14.0);
+    }
+    clsContainers list;
+    EXPECT_THROW(list.Insert(2, std::make_shared<clsContainer>()), TarvexError);
+    EXPECT_TRUE(list.IsEmpty());
+}
+
 TEST(clsContainers, KeyedAddRefusesADuplicateAndPositionsAreChecked) {
     clsContainers list;
     list.Add("A", 1.0, "k");

@@ -129,6 +129,45 @@ TEST(clsEntities, RemoveClosesTheGapAndFreesTheKey) {
     EXPECT_EQ(Names(ents), QStringList({"a", "d", "b"}));
 }
 
+// Taking back a removal puts the very object back where it was, under its name, so that what
+// refers to it finds it again.
+TEST(clsEntities, InsertPutsTheSameEntityBackAtItsPlace) {
+    const struct {
+        const char* what;
+        int removed;
+        QStringList order;
+    } cases[] = {
+        {"the first", 1, {"a", "b", "c", "d"}},
+        {"one in the middle", 3, {"a", "b", "c", "d"}},
+        {"the last", 4, {"a", "b", "c", "d"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clsEntities ents = FourMembers();
+        const EntityPtr e = ents.Item(c.removed);
+        ents.Remove(c.removed);
+        EXPECT_EQ(ents.PositionOf(e), 0);
+        ents.Insert(c.removed, e);
+        EXPECT_EQ(Names(ents), c.order);
+        EXPECT_EQ(ents.PositionOf(e), c.removed);
+        EXPECT_EQ(ents.Item(e->EntityName().toUpper()), e);
+    }
+}
+
+TEST(clsEntities, InsertRefusesATakenKeyAndAPositionPastTheEnd) {
+    clsEntities ents = FourMembers();
+    auto twin = std::make_shared<clsEntity>();
+    twin->SetEntityName("B");
+    EXPECT_EQ(ErrorNumber([&] { ents.Insert(1, twin); }), str::DuplicateKey);
+    auto other = std::make_shared<clsEntity>();
+    other->SetEntityName("e");
+    EXPECT_EQ(ErrorNumber([&] { ents.Insert(6, other); }), str::PositionOutOfRange);
+    EXPECT_EQ(ErrorNumber([&] { ents.Insert(0, other); }), str::PositionOutOfRange);
+    EXPECT_EQ(Names(ents), QStringList({"a", "b", "c", "d"}));
+    ents.Insert(5, other);
+    EXPECT_EQ(Names(ents), QStringList({"a", "b", "c", "d", "e"}));
+}
+
 TEST(clsEntities, ClearEmptiesTheCollectionAndItsKeys) {
     clsEntities ents = FourMembers();
     ents.Clear();

@@ -104,6 +104,24 @@ TEST_F(ProgramDirectoryTest, AnInstalledCopyUsesTheXdgDirectories) {
     }
 }
 
+// Root may write into the prefix's bin/, yet an installed copy keeps its files where any user's
+// copy keeps them; what tells it is installed is the share/tarvex the installation puts beside
+// bin/, which a build folder does not have.
+TEST_F(ProgramDirectoryTest, ACopyWithTheInstalledShareBesideItUsesTheXdgDirectoriesWhoeverRunsIt) {
+    const ScopedEnv config("XDG_CONFIG_HOME", PathOf("config"));
+    const ScopedEnv data("XDG_DATA_HOME", PathOf("data"));
+    ProgramDirectory::SetOverride(Bin(), ProgramDirectory::Access::Writable);
+    EXPECT_FALSE(ProgramDirectory::IsInstalled());
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("share/tarvex"));
+    EXPECT_TRUE(ProgramDirectory::IsInstalled());
+    EXPECT_TRUE(ProgramDirectory::IsWritable());
+    EXPECT_EQ(ProgramDirectory::ConfigFilePath("Tarvex.ini"),
+              PathOf("config") + "/tarvex/Tarvex.ini");
+    EXPECT_EQ(ProgramDirectory::DataFilePath("result.txt"), PathOf("data") + "/tarvex/result.txt");
+    EXPECT_EQ(RecordFilePath::Resolve("TarvexEnts.typ"), PathOf("data") + "/tarvex/TarvexEnts.typ");
+    EXPECT_EQ(QDir(Bin()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST_F(ProgramDirectoryTest, AnInstalledCopyReadsItsSettingsAndLanguageFromTheConfiguration) {
     const ScopedEnv config("XDG_CONFIG_HOME", PathOf("cfg"));
     const ScopedEnv data("XDG_DATA_HOME", PathOf("share"));

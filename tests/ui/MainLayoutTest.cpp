@@ -54,5 +54,32 @@ TEST_F(MainLayout, ResizingSizesTheTreeAndMovesOnlyTheThreeFrames) {
     }
 }
 
+// The keys that no caption shows are told by the buttons' tooltips, from the language file.
+TEST_F(MainLayout, TheButtonsCarryTheirKeysAsTooltips) {
+    WriteFile("Tarvex.ini", "[Language]\nLngFileName=test.lng\n");
+    WriteFile("test.lng", "[Strings]\nS272=Undo: Ctrl+Z\n");
+    Start();
+    const std::pair<const char*, const char*> cases[] = {
+        {"cmdSave",
+         "Saves both lists to the record files (F2); the files they replace are kept "
+         "as .bak."},
+        {"cmdLoad", "Loads both lists from the record files (F3)."},
+        {"cmdResult",
+         "Distributes the tree over the containers and writes the report. F4 shows "
+         "the last result beside the window; Ctrl+1 and Ctrl+2 choose the sort "
+         "method, Ctrl+M shows it."},
+        {"cmdAdd", "Undo: Ctrl+Z"},
+        {"cmdEdit", "Undo: Ctrl+Z"},
+        {"cmdDelete", "Undo: Ctrl+Z"},
+        {"cmdElAdd", "Undo: Ctrl+Z"},
+        {"cmdElEdit", "Undo: Ctrl+Z"},
+        {"cmdElDelete", "Undo: Ctrl+Z"},
+    };
+    for (const auto& [button, tip] : cases) {
+        SCOPED_TRACE(button);
+        EXPECT_EQ(Find<QWidget>(button)->toolTip(), tip);
+    }
+}
+
 }  // namespace
 }  // namespace tarvex::test

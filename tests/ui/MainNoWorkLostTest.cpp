@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <functional>
 
 #include "model/ContainerRecordFile.h"
 #include "model/EntityRecordFile.h"
+#include "model/ListsJsonFile.h"
 #include "support/NamesAndErrors.h"
 #include "support/TreeBuilder.h"
 #include "ui/EditingFixture.h"
@@ -18,6 +20,8 @@ namespace {
 
 const QString kCntnrsRecovery = QStringLiteral("TarvexCntnrs.typ.recovery");
 const QString kEntsRecovery = QStringLiteral("TarvexEnts.typ.recovery");
+const QString kCntnrsLongRecovery = QStringLiteral("TarvexCntnrs.typ.recovery.json");
+const QString kEntsLongRecovery = QStringLiteral("TarvexEnts.typ.recovery.json");
 
 // Both lists as a file pair holds them: "name capacity" of each container, then the names of
 // the entities; empty when a file is missing.
@@ -43,6 +47,18 @@ protected:
     }
     QStringList Records() const {
         return PairContents(Path(kDefaultCntnrsFile), Path(kDefaultEntsFile));
+    }
+    // The long form of the recovery pair, in the form of PairContents.
+    QStringList LongRecovery() const {
+        if (!QFileInfo::exists(Path(kCntnrsLongRecovery)) ||
+            !QFileInfo::exists(Path(kEntsLongRecovery))) {
+            return {};
+        }
+        QStringList contents;
+        for (const ContainerPtr& c : ListsJsonFile::LoadContainers(Path(kCntnrsLongRecovery))) {
+            contents << c->ContainerName() + u' ' + QString::number(c->ContainerCapacity());
+        }
+        return contents + Names(ListsJsonFile::LoadEntities(Path(kEntsLongRecovery), "Root"));
     }
     QStringList Backup() const {
         return PairContents(Path(kDefaultCntnrsFile + ".bak"), Path(kDefaultEntsFile + ".bak"));
@@ -209,10 +225,18 @@ TEST_F(MainNoWorkLost, EscStillClosesAtOnceAndAsksNothing) {
     EXPECT_EQ(Recovery(), edited);
 }
 
-TEST_F(MainNoWorkLost, F3KeepsUnsavedChangesInTheRecoveryPairBeforeItReplacesThem) {
+TEST_F(MainNoWorkLost, F3AsksAndOnYesKeepsUnsavedChangesInTheRecoveryPairBeforeItReplacesThem) {
     StartWithUnsavedChanges();
     const QStringList edited = Window();
+    const qsizetype questions = dialogs_.Questions().size();
+    dialogs_.AnswerQuestion(true);
     Press(Qt::Key_F3);
+    ASSERT_EQ(dialogs_.Questions().size(), questions + 1);
+    EXPECT_EQ(dialogs_.Questions().back(),
+              "The lists hold changes that were not saved with F2. Load " +
+                  Path(kDefaultCntnrsFile) + " and " + Path(kDefaultEntsFile) +
+                  " in their place? Ctrl+Z brings these lists back afterwards; No keeps them as "
+                  "they are.");
     EXPECT_EQ(Recovery(), edited);
     EXPECT_EQ(Window(), Records());
     EXPECT_FALSE(State().ListsUnsaved);
@@ -222,10 +246,56 @@ TEST_F(MainNoWorkLost, F3KeepsUnsavedChangesInTheRecoveryPairBeforeItReplacesThe
     EXPECT_EQ(Recovery(), edited);
 }
 
+// F3 pressed by mistake, for F2 beside it, with nothing saved yet: No keeps the lists, and no
+// file appears, neither an empty record file nor a recovery pair.
+TEST_F(MainNoWorkLost, NoToF3sQuestionKeepsTheListsAndCreatesNoFile) {
+    const std::pair<const char*, bool> cases[] = {{"nothing saved yet", false},
+                                                  {"record files saved before", true}};
+    for (const auto& [name, saved] : cases) {
+        SCOPED_TRACE(name);
+        for (const QString& file : QDir(dir_.path()).entryList(QDir::Files)) {
+            QFile::remove(Path(file));
+        }
+        Start();
+        if (saved) {
+            Press(Qt::Key_F2);
+        }
+        AddContainer("Box C", "70");
+        AddEntity("e.txt", "5", 0, "Root");
+        const QStringList files = QDir(dir_.path()).entryList(QDir::Files);
+        const WindowSnapshot before = Take();
+        dialogs_.AnswerQuestion(false);
+        Press(Qt::Key_F3);
+        EXPECT_EQ(Take(), before);
+        EXPECT_TRUE(State().ListsUnsaved);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), files);
+        EXPECT_TRUE(dialogs_.Messages().empty());
+    }
+}
+
+// Without unsaved changes F3 asks nothing; the files it creates for missing ones are empty, and
+// an F2 that replaces them keeps the backup pair as it was.
+TEST_F(MainNoWorkLost, TheBackupPairIsNeverReplacedByTheEmptyFilesThatF3Creates) {
+    ExampleContainers().SaveToFile(Path(kDefaultCntnrsFile + ".bak"));
+    ExampleTree().SaveToFile(Path(kDefaultEntsFile + ".bak"));
+    const QStringList good = Backup();
+    Start();
+    const qsizetype questions = dialogs_.Questions().size();
+    Press(Qt::Key_F3);
+    EXPECT_EQ(dialogs_.Questions().size(), questions);
+    EXPECT_EQ(ReadFile(kDefaultCntnrsFile), QByteArray());
+    EXPECT_EQ(ReadFile(kDefaultEntsFile), QByteArray());
+    AddContainer("Box C", "70");
+    Press(Qt::Key_F2);
+    EXPECT_EQ(Backup(), good);
+    EXPECT_EQ(Records(), QStringList({"Box C 70", "Root"}));
+}
+
 TEST_F(MainNoWorkLost, AnF3ThatCannotKeepTheChangesLoadsNothing) {
     StartWithUnsavedChanges();
     ASSERT_TRUE(QDir(dir_.path()).mkdir(kEntsRecovery));
     const WindowSnapshot before = Take();
+    dialogs_.AnswerQuestion(true);
     Press(Qt::Key_F3);
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     const QString text = dialogs_.Messages()[0].text;
@@ -249,13 +319,33 @@ TEST_F(MainNoWorkLost, AFailedF3KeepsTheListsAndWritesNoRecoveryPair) {
     EXPECT_TRUE(Recovery().isEmpty());
 }
 
-TEST_F(MainNoWorkLost, AClosingThatCannotKeepTheChangesSaysSoAndCloses) {
-    StartWithUnsavedChanges();
-    ASSERT_TRUE(QDir(dir_.path()).mkdir(kEntsRecovery));
-    main_->close();
-    EXPECT_FALSE(main_->isVisible());
-    ASSERT_EQ(dialogs_.Messages().size(), 1u);
-    EXPECT_TRUE(dialogs_.Messages()[0].text.endsWith("The window closes without them."));
+// Yes closes without the lists; No goes back to the window, lists and all.
+TEST_F(MainNoWorkLost, AClosingThatCannotKeepTheChangesAsksAndNoGoesBackToTheWindow) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        dialogs_ = ScriptedDialogs();
+        StartWithUnsavedChanges();
+        QDir(dir_.path()).mkdir(kEntsRecovery);
+        const WindowSnapshot before = Take();
+        dialogs_.AnswerQuestion(yes);
+        const qsizetype questions = dialogs_.Questions().size();
+        QTest::keyClick(Find<QWidget>("TV1"), Qt::Key_Escape);
+        ASSERT_EQ(dialogs_.Questions().size(), questions + 1);
+        const QString question = dialogs_.Questions().back();
+        EXPECT_TRUE(
+            question.startsWith("The lists hold changes that were not saved with F2, and "
+                                "they cannot be kept: The file " +
+                                Path(kEntsRecovery)))
+            << question.toStdString();
+        EXPECT_TRUE(
+            question.endsWith("Close the window without them? No goes back to the window."));
+        EXPECT_EQ(main_->isVisible(), !yes);
+        if (!yes) {
+            EXPECT_EQ(Take(), before);
+            EXPECT_TRUE(State().ListsUnsaved);
+        }
+        EXPECT_TRUE(dialogs_.Messages().empty());
+    }
 }
 
 TEST_F(MainNoWorkLost, AtTheNextStartYesLoadsTheRecoveryPairBeforeTheScanIsOffered) {
@@ -321,6 +411,103 @@ TEST_F(MainNoWorkLost, ARecoveryPairOlderThanTheRecordFilesOrIncompleteIsNotOffe
         EXPECT_EQ(Window(), QStringList({"Root"}));
         EXPECT_TRUE(QFileInfo::exists(Path(kEntsRecovery)));
     }
+}
+
+// A photo folder with an ordinary name: with its parent's name an entry takes more than the
+// 112 bytes of a record (165), and so does a container name of 119 bytes.
+struct LongNames {
+    const char* what;
+    QString container;
+    QString group;  // empty: none
+    QString element;
+    const char* refusal;  // the start of F2's message
+};
+
+std::vector<LongNames> LongNameCases() {
+    const QString folder =
+        QStringLiteral("/home/me/Pictures/2023/2023-06-15 Family trip to the lake with grandma/");
+    return {
+        {"a name and its parent's name of 165 bytes", "Box C", folder,
+         folder + QStringLiteral("IMG_20230615_142233.jpg"),
+         "The entry \"/home/me/Pictures/2023/2023-06-15 Family trip to the lake with "
+         "grandma/IMG_20230615_142233.jpg\" cannot be saved: its name and its parent's name "
+         "take 165 bytes together, and a record holds at most 112. Nothing was written."},
+        {"a container name of 119 bytes", QString(119, u'D'), QString(), "e.txt",
+         "The container \"DDD"},
+    };
+}
+
+// F2 says which entry and why, and keeps the lists at once in the long form; closing keeps the
+// later changes there too, and the next start offers them like the other recovery pair.
+TEST_F(MainNoWorkLost, ListsTheRecordsCannotHoldAreKeptInTheLongFormAndOfferedAtTheNextStart) {
+    for (const LongNames& c : LongNameCases()) {
+        SCOPED_TRACE(c.what);
+        for (const QString& file : QDir(dir_.path()).entryList(QDir::Files)) {
+            QFile::remove(Path(file));
+        }
+        dialogs_ = ScriptedDialogs();
+        Start();
+        AddContainer(c.container, "700");
+        if (!c.group.isEmpty()) {
+            AddEntity(c.group, "", 1, "Root");
+        }
+        AddEntity(c.element, "5", 0, c.group.isEmpty() ? QStringLiteral("Root") : c.group);
+        ASSERT_TRUE(dialogs_.Messages().empty());
+        Press(Qt::Key_F2);
+        ASSERT_EQ(dialogs_.Messages().size(), 1u);
+        const QString message = dialogs_.Messages()[0].text;
+        EXPECT_TRUE(message.startsWith(c.refusal)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(
+            "Nothing is lost: the lists stay in the window, and they were kept in " +
+            Path(kCntnrsLongRecovery) + " and " + Path(kEntsLongRecovery) +
+            ", in a form without the limits of the record files. The next start offers to load "
+            "them."))
+            << message.toStdString();
+        EXPECT_EQ(LongRecovery(), Window());
+        EXPECT_TRUE(State().ListsUnsaved);
+        EXPECT_FALSE(QFileInfo::exists(Path(kDefaultEntsFile)));
+
+        AddEntity("later.txt", "1", 0, "Root");
+        const QStringList edited = Window();
+        main_->close();
+        EXPECT_EQ(dialogs_.Messages().size(), 1u);
+        EXPECT_EQ(LongRecovery(), edited);
+        EXPECT_FALSE(QFileInfo::exists(Path(kEntsRecovery)));
+
+        dialogs_.AnswerQuestion(true);
+        Restart();
+        ASSERT_FALSE(dialogs_.Questions().isEmpty());
+        EXPECT_TRUE(dialogs_.Questions().back().startsWith(
+            "Lists with changes that were not saved with F2 were kept in " +
+            Path(kCntnrsLongRecovery) + " and " + Path(kEntsLongRecovery) + " ("));
+        EXPECT_EQ(Window(), edited);
+        EXPECT_TRUE(State().ListsUnsaved);
+    }
+}
+
+// Names that fit again: closing writes the records pair and removes the long form, so that
+// the next start offers the newer lists.
+TEST_F(MainNoWorkLost, ARecoveryPairOfRecordsReplacesTheLongForm) {
+    const LongNames c = LongNameCases().front();
+    Start();
+    AddEntity(c.group, "", 1, "Root");
+    AddEntity(c.element, "5", 0, c.group);
+    main_->close();
+    ASSERT_FALSE(LongRecovery().isEmpty());
+    dialogs_.AnswerQuestion(true);
+    Restart();
+    // Labels this long are wider than the view, so the nodes are selected as the arrow keys do.
+    Tree()->setCurrentItem(Node(c.element));
+    Click("cmdElDelete");
+    Tree()->setCurrentItem(Node(c.group));
+    Click("cmdElDelete");
+    ASSERT_EQ(State().Ents.Count(), 1);
+    AddContainer("Box C", "70");
+    const QStringList edited = Window();
+    main_->close();
+    EXPECT_EQ(Recovery(), edited);
+    EXPECT_FALSE(QFileInfo::exists(Path(kEntsLongRecovery)));
+    EXPECT_FALSE(QFileInfo::exists(Path(kCntnrsLongRecovery)));
 }
 
 }  // namespace

@@ -218,18 +218,22 @@ TEST_F(MainResult, AReportIntoAFifoIsWrittenIntoIt) {
                 !QFileInfo(Path("report.fifo")).isFile());
 }
 
-TEST_F(MainResult, ARunThatCannotBeMadeIsToldAndChangesNothing) {
+// The limit comes before the question, which would promise a run, and the message names the
+// batch command, which takes any number.
+TEST_F(MainResult, ATreeBeyondTheLimitIsRefusedBeforeTheQuestion) {
     Start();
     TreeBuilder tree;
     for (int i = 1; i <= 32768; ++i) {
         tree.Element(QStringLiteral("e%1").arg(i), 1);
     }
     LoadLists(ExampleContainers(), tree.Build());
-    dialogs_.AnswerQuestion(true);
     ClickResult();
+    EXPECT_TRUE(dialogs_.Questions().isEmpty());
     ASSERT_EQ(dialogs_.Messages().size(), 1u);
     EXPECT_EQ(dialogs_.Messages()[0].text,
-              "There are 32768 groups and elements; a distribution can take at most 32767.");
+              "There are 32768 groups and elements; the window distributes at most 32767. The "
+              "batch command distributes any number: save the lists with F2 and run "
+              "tarvex-batch, or let it build the tree itself with tarvex-batch --scan DIR.");
     EXPECT_TRUE(dialogs_.SaveRequests().empty());
     EXPECT_TRUE(State().Result.ResultTable.empty());
     EXPECT_TRUE(State().ListsChanged);

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "model/RecordFilePair.h"
 #include "support/BlockingCall.h"
+#include "support/StoppedWriter.h"
 #include "support/TreeBuilder.h"
 #include "ui/EditingFixture.h"
 
@@ -258,6 +260,52 @@ TEST_F(MainSaveLoad, AFifoAsARecordFileIsWrittenIntoAndNeverReadFrom) {
     EXPECT_TRUE(dialogs_.Messages()[0].text.startsWith(
         "The file " + Path("e.fifo") + " is not a regular file, so it was not read."))
         << dialogs_.Messages()[0].text.toStdString();
+}
+
+// The program ended among the renames of an F2 (kill -9, a power cut): the next start takes the
+// save back before anything else, says so when a file had already changed, and removes the
+// save's temporary files; F3 then loads the pair as it was before that save.
+TEST_F(MainSaveLoad, ASaveCutShortIsTakenBackAtTheNextStart) {
+    const clsEntities other = TreeBuilder().Element("new.txt", 1).Build();
+    for (int stop = 1; stop <= 2; ++stop) {
+        SCOPED_TRACE(stop);
+        main_.reset();
+        ExampleContainers().SaveToFile(Path(kDefaultCntnrsFile));
+        ExampleTree().SaveToFile(Path(kDefaultEntsFile));
+        const QByteArray cntnrs = ReadFile(kDefaultCntnrsFile);
+        const QByteArray ents = ReadFile(kDefaultEntsFile);
+        const QStringList before =
+            QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        {
+            StoppedWriter save(stop, [&] {
+                RecordFilePair(Path(kDefaultCntnrsFile), Path(kDefaultEntsFile))
+                    .Save(clsContainers(), other);
+                return true;
+            });
+            ASSERT_TRUE(save.Stopped());
+            save.Kill();
+        }
+        EXPECT_EQ(ReadFile(kDefaultCntnrsFile) == cntnrs, stop == 1);
+        const size_t shown = dialogs_.Messages().size();
+        Start();
+        EXPECT_EQ(
+            QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            before);
+        EXPECT_EQ(ReadFile(kDefaultCntnrsFile), cntnrs);
+        EXPECT_EQ(ReadFile(kDefaultEntsFile), ents);
+        if (stop == 1) {
+            EXPECT_EQ(dialogs_.Messages().size(), shown);
+        } else {
+            ASSERT_EQ(dialogs_.Messages().size(), shown + 1);
+            EXPECT_EQ(dialogs_.Messages()[shown].text,
+                      "A save into " + dir_.path() +
+                          " was cut short when the program ended part way; it has been taken "
+                          "back, and the record files there hold what they held before it.");
+        }
+        QTest::keyClick(Find<QWidget>("TV1"), Qt::Key_F3);
+        EXPECT_EQ(State().Cntnrs.Count(), ExampleContainers().Count());
+        EXPECT_EQ(State().Ents.Count(), ExampleTree().Count());
+    }
 }
 
 }  // namespace

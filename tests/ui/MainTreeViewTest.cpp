@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -15,7 +17,7 @@ namespace tarvex {
 void PrintTo(const EntityTreeAdaptor::Node& n, std::ostream* out) {
     *out << "{" << n.key.toStdString() << ", " << n.parentKey.toStdString() << ", "
          << n.text.toStdString() << ", " << n.imageKey.toStdString() << ", " << n.makeVisible
-         << "}";
+         << ", " << n.size << "}";
 }
 
 namespace test {
@@ -34,12 +36,12 @@ TEST(EntityTreeAdaptor, DescribesTheNodesParentsFirstInCollectionOrder) {
                                  .Entity(7, "odd", 3, "", false)
                                  .Build();
     const std::vector<Node> expected = {
-        {"Root", "", "Root", "Root", false},
-        {"Docs", "Root", "Group \"Docs\" (0)", "Group", false},
-        {"a.txt", "Docs", "Element \"a.txt\" (30)", "Element", true},
-        {"Old", "Docs", "Group \"Old\" (12)", "Group", false},
-        {"c.txt", "Root", "Element \"c.txt\" (0.5)", "Element", true},
-        {"odd", "Root", " \"odd\" (3)", "", false},
+        {"Root", "", "Root", "Root", false, 3.5},
+        {"Docs", "Root", "Group \"Docs\" (0)", "Group", false, 0},
+        {"a.txt", "Docs", "Element \"a.txt\" (30)", "Element", true, 30},
+        {"Old", "Docs", "Group \"Old\" (12)", "Group", false, 12},
+        {"c.txt", "Root", "Element \"c.txt\" (0.5)", "Element", true, 0.5},
+        {"odd", "Root", " \"odd\" (3)", "", false, 3},
     };
     EXPECT_EQ(EntityTreeAdaptor::Nodes(tree, kLabels), expected);
 }
@@ -52,8 +54,8 @@ TEST(EntityTreeAdaptor, GoesDownOnlyThroughFlaggedParentsReachedFromTheRoot) {
                                  .Element("cut off", 1, "Loose")
                                  .Build();
     const std::vector<Node> expected = {
-        {"Root", "", "Root", "Root", false},
-        {"Unflagged", "Root", "Group \"Unflagged\" (0)", "Group", false},
+        {"Root", "", "Root", "Root", false, 0},
+        {"Unflagged", "Root", "Group \"Unflagged\" (0)", "Group", false, 0},
     };
     EXPECT_EQ(EntityTreeAdaptor::Nodes(tree, kLabels), expected);
 }
@@ -269,9 +271,31 @@ TEST_F(MainTreeView, EveryNodeHasItsFullLabelAsATooltip) {
     int nodes = 0;
     for (QTreeWidgetItemIterator it(Tree()); *it; ++it, ++nodes) {
         SCOPED_TRACE((*it)->text(0).toStdString());
-        EXPECT_EQ((*it)->toolTip(0), (*it)->text(0));
+        EXPECT_TRUE((*it)->toolTip(0).startsWith((*it)->text(0) + u'\n'));
     }
     EXPECT_EQ(nodes, 5);
+}
+
+// Below the label the size in a readable unit; the root gives the size of the whole tree.
+TEST_F(MainTreeView, ANodesTooltipGivesItsSizeInAReadableUnit) {
+    Start();
+    LoadLists(ExampleContainers(), TreeBuilder()
+                                       .Group("Photos")
+                                       .Element("a.jpg", 4700372992, "Photos")
+                                       .Element("b.jpg", 1536, "Photos")
+                                       .Element("c.txt", 700)
+                                       .Build());
+    const std::pair<const char*, const char*> cases[] = {
+        {"Root", "Root\n4.38 GiB"},
+        {"Photos", "Group \"Photos\" (4700374528)\n4.38 GiB"},
+        {"b.jpg", "Element \"b.jpg\" (1536)\n1.50 KiB"},
+        {"c.txt", "Element \"c.txt\" (700)\n700 B"},
+    };
+    for (const auto& [key, tip] : cases) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(Node(key), nullptr);
+        EXPECT_EQ(Node(key)->toolTip(0), tip);
+    }
 }
 
 TEST_F(MainTreeView, TheViewScrollsSidewaysToLabelsWiderThanIt) {
@@ -325,6 +349,72 @@ TEST_F(MainTreeView, TheParentListIndentsEachGroupByItsDepthAndKeepsItsText) {
     ChooseParent("Root");
     Click("cmdElEdit");
     EXPECT_EQ(indents(), QList<int>({0, 2, 3, 1, 1}));
+    EXPECT_TRUE(MessageTexts().isEmpty());
+}
+
+// A long tree scrolled to its middle: an edit, and its undo, rebuild the tree without losing
+// the place, and the node that changed is in view afterwards (the parent of a deleted one).
+TEST_F(MainTreeView, AnEditKeepsThePlaceOfTheTreeWithTheChangedNodeInView) {
+    TreeBuilder tree;
+    for (int g = 0; g < 40; ++g) {
+        const QString group = QStringLiteral("g%1").arg(g, 2, 10, QChar(u'0'));
+        tree.Group(group);
+        for (int e = 0; e < 10; ++e) {
+            tree.Element(group + QStringLiteral("-e%1").arg(e), 1, group);
+        }
+    }
+    StartWith(ExampleContainers(), tree.Build());
+    QScrollBar* scroll = Tree()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 300);
+    // Within the height of the view; a label may run past its width.
+    const auto inView = [this](const QString& key) {
+        const QTreeWidgetItem* item = Node(key);
+        const QRect place = item == nullptr ? QRect() : Tree()->visualItemRect(item);
+        return place.isValid() && place.top() >= 0 &&
+               place.bottom() <= Tree()->viewport()->rect().bottom();
+    };
+    const auto undo = [this] {
+        QTest::keyClick(Find<QWidget>("TV1"), Qt::Key_Z, Qt::ControlModifier);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        const char* shown;  // the node in view afterwards
+        bool samePlace;     // the tree above the place did not change
+    };
+    const Case cases[] = {
+        {"an element in view deleted",
+         [this] {
+             ClickNode("g20-e5");
+             Click("cmdElDelete");
+         },
+         "g20", true},
+        {"its undo", undo, "g20-e5", true},
+        {"an element added far below", [this] { AddEntity("added", "1", 0, "g35"); }, "added",
+         false},
+        {"its undo", undo, "g35", false},
+        {"an element renamed",
+         [this] {
+             ClickNode("g20-e6");
+             FillElementFields("g20-e6 renamed", "1", 0, "g20");
+             Click("cmdElEdit");
+         },
+         "g20-e6 renamed", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scroll->setValue(scroll->maximum() / 2);
+        ASSERT_TRUE(inView("g20-e5") || !Node("g20-e5"));
+        const int place = scroll->value();
+        c.edit();
+        EXPECT_TRUE(inView(c.shown));
+        if (c.samePlace) {
+            EXPECT_EQ(scroll->value(), place);
+        } else {
+            EXPECT_GE(scroll->value(), place);
+        }
+        EXPECT_EQ(SelectedNodeKey(), "Root");
+    }
     EXPECT_TRUE(MessageTexts().isEmpty());
 }
 

@@ -8,7 +8,10 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "support/QStringPrinter.h"
+#include "support/TreeBuilder.h"
 #include "ui/EditingFixture.h"
+#include "ui/EntryPaths.h"
 #include "ui/FillBarDelegate.h"
 #include "ui/ResultView.h"
 
@@ -99,6 +102,54 @@ TEST_F(ResultViewTest, F4ShowsTheStoredResultOfTheWorkedExampleBesideTheWindow) 
         EXPECT_TRUE(dialogs_.Messages().back().text.startsWith("Sort method - "));
     }
     EXPECT_EQ(main_->findChildren<ResultView*>().size(), 1);
+}
+
+// A scanned photo tree on two discs: the rows name paths below the scanned folder, where the
+// folders that tell the placements apart come first, and below a placed folder what lies below
+// it. The label above the list names the folder; each row's tooltip is the full name.
+TEST_F(ResultViewTest, EntriesAreShownByTheirPathsBelowTheFolderThatHoldsThemAll) {
+    const QString top = QStringLiteral("/data/photos/");
+    const QString winter = top + QStringLiteral("2019/winter/");
+    const QString summer = top + QStringLiteral("2019/summer/");
+    clsContainers discs;
+    discs.Add("Disc 1", 100);
+    discs.Add("Disc 2", 60);
+    StartWith(discs, TreeBuilder()
+                         .Group(top)
+                         .Group(top + QStringLiteral("2019/"), top)
+                         .Group(winter, top + QStringLiteral("2019/"))
+                         .Element(winter + QStringLiteral("IMG_20190001.jpg"), 50, winter)
+                         .Element(winter + QStringLiteral("IMG_20190002.jpg"), 45, winter)
+                         .Group(summer, top + QStringLiteral("2019/"))
+                         .Element(summer + QStringLiteral("IMG_20190001.jpg"), 55, summer)
+                         .Element(top + QStringLiteral("panorama.tif"), 500, top)
+                         .Build());
+    PressF4();
+    EXPECT_EQ(Rows(), QStringList({
+                          "Disc 1 (100) | 100 (100 B) used, 0 (0 B) free [1] [open]",
+                          "  2019/winter/IMG_20190002.jpg | 45 (45 B)",
+                          "  2019/summer/ | 55 (55 B)",
+                          "    IMG_20190001.jpg | 55 (55 B)",
+                          "Disc 2 (60) | 50 (50 B) used, 10 (10 B) free [0.833333] [open]",
+                          "  2019/winter/IMG_20190001.jpg | 50 (50 B)",
+                          "Not sorted elements | 500 (500 B) [open]",
+                          "  panorama.tif | 500 (500 B)",
+                      }));
+    const auto* label = View()->findChild<QLabel*>("commonFolder");
+    EXPECT_TRUE(label->isVisibleTo(View()));
+    EXPECT_EQ(label->text(), "Paths below /data/photos/");
+    const auto* tree = View()->findChild<QTreeWidget*>("resultTree");
+    EXPECT_EQ(tree->textElideMode(), Qt::ElideLeft);
+    const QTreeWidgetItem* disc1 = tree->topLevelItem(0);
+    EXPECT_EQ(disc1->child(0)->toolTip(0), winter + QStringLiteral("IMG_20190002.jpg"));
+    EXPECT_EQ(disc1->child(1)->toolTip(0), summer);
+    EXPECT_EQ(disc1->child(1)->child(0)->toolTip(0), summer + QStringLiteral("IMG_20190001.jpg"));
+
+    // Names that are no paths keep the label away.
+    LoadLists(ExampleContainers(), ExampleTree());
+    RunResult(Qt::Key_1);
+    EXPECT_EQ(Rows(), kMethod1);
+    EXPECT_FALSE(label->isVisibleTo(View()));
 }
 
 TEST_F(ResultViewTest, TheViewShowsTheStoredResultWhateverTheListsBecomeAfterIt) {
@@ -227,6 +278,123 @@ TEST(FillBarDelegate, DrawsABarFilledAsFarAsItsItemIsFull) {
     for (const double fill : {0.0, 0.25, 0.6, 1.0}) {
         SCOPED_TRACE(fill);
         EXPECT_NEAR(FilledShare(fill), fill, 0.08);
+    }
+}
+
+// Where the text of a bar drawn at its own size hint lies: the columns and rows of its dark
+// pixels, on a bar with nothing filled.
+struct TextBox {
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+
+TextBox DrawnText(const QString& text, QSize* hint) {
+    QStandardItemModel model;
+    auto* item = new QStandardItem(text);
+    item->setData(0.0, FillBarDelegate::kFillRole);
+    model.appendRow(item);
+    QTreeView view;
+    view.setModel(&model);
+    const FillBarDelegate delegate;
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.widget = &view;
+    *hint = delegate.sizeHint(option, model.index(0, 0));
+    QImage image(*hint, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    // The painter comes from the row's other column, whose name a container's row shows bold.
+    QFont bold = option.font;
+    bold.setBold(true);
+    painter.setFont(bold);
+    option.rect = image.rect();
+    delegate.paint(&painter, option, model.index(0, 0));
+    painter.end();
+    // Inside the frame that the style draws around the bar.
+    TextBox box;
+    constexpr int kFrame = 3;
+    for (int y = kFrame; y < image.height() - kFrame; ++y) {
+        for (int x = kFrame; x < image.width() - kFrame; ++x) {
+            if (image.pixelColor(x, y).lightness() < 90) {
+                box.left = box.left < 0 ? x : std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = box.top < 0 ? y : std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    }
+    return box;
+}
+
+// A bar as wide as its column is made for it shows its whole text on one line, with room on
+// both sides, however long the numbers are: nothing of "free" is cut off or wrapped away.
+TEST(FillBarDelegate, ABarAtItsSizeHintShowsItsWholeTextOnOneLine) {
+    const QFontMetrics metrics(QApplication::font());
+    for (const char* text :
+         {"30 (30 B) used, 20 (20 B) free", "4404019200 (4.10 GiB) used, 296353792 (283 MiB) free",
+          "50050629632 (46.6 GiB) used, 9007199254740991 (8.00 PiB) free"}) {
+        SCOPED_TRACE(text);
+        QSize hint;
+        const TextBox box = DrawnText(QString::fromLatin1(text), &hint);
+        ASSERT_GE(box.left, 0) << "no text drawn";
+        EXPECT_GE(box.right - box.left + 1, metrics.horizontalAdvance(text) - 2);
+        EXPECT_GE(box.left, 5);
+        EXPECT_LE(box.right, hint.width() - 6);
+        EXPECT_LE(box.bottom - box.top + 1, metrics.height());
+    }
+}
+
+ResultOverview OverviewOf(const QStringList& placed, const QStringList& unsorted) {
+    ResultOverview overview;
+    overview.containers.push_back({"Disc", 1, 1, 0, {}});
+    for (const QString& name : placed) {
+        overview.containers.back().entries.push_back({name, kElementType, 1, -1});
+    }
+    for (const QString& name : unsorted) {
+        overview.unsorted.push_back({name, kElementType, 1, -1});
+    }
+    return overview;
+}
+
+TEST(EntryPaths, TheCommonFolderIsTheLongestThatHoldsEveryEntry) {
+    const struct {
+        const char* what;
+        QStringList placed, unsorted;
+        const char* folder;
+    } cases[] = {
+        {"a scanned folder",
+         {"photos/2019/winter/a.jpg", "photos/2019/summer/b.jpg"},
+         {"photos/2020/c.jpg"},
+         "photos/"},
+        {"a folder placed whole", {"photos/2019/", "photos/2020/a.jpg"}, {}, "photos/"},
+        {"all in one folder deep down", {"/d/p/2019/a.jpg", "/d/p/2019/b.jpg"}, {}, "/d/p/2019/"},
+        {"one entry alone", {"/d/p/a.jpg"}, {}, "/d/p/"},
+        {"a common start inside a name", {"P/2023 Rome/a", "P/2023 Iceland/b"}, {}, "P/"},
+        {"only the root of the file system", {"/home/a", "/srv/b"}, {}, ""},
+        {"names that are no paths", {"Docs", "a.txt"}, {"d.txt"}, ""},
+        {"one name that is no path", {"photos/a.jpg", "b.jpg"}, {}, ""},
+        {"nothing at all", {}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EntryPaths::CommonFolder(OverviewOf(c.placed, c.unsorted)), c.folder);
+    }
+}
+
+TEST(EntryPaths, BelowGivesThePathBelowTheFolderOrTheWholeName) {
+    const struct {
+        const char* name;
+        const char* folder;
+        const char* shown;
+    } cases[] = {
+        {"photos/2019/a.jpg", "photos/", "2019/a.jpg"},
+        {"photos/2019/", "photos/", "2019/"},
+        {"photos/", "photos/", "photos/"},
+        {"music/a.mp3", "photos/", "music/a.mp3"},
+        {"a.txt", "", "a.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EntryPaths::Below(c.name, c.folder), c.shown);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "batch/InterruptFlag.h"
+#include "base/InterruptFlag.h"
 
 #include <csignal>
 #include <initializer_list>
