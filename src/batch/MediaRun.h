@@ -16,15 +16,12 @@ namespace tarvex {
 // k containers "NAME 1" to "NAME k" of that capacity had been given after the others, k being the
 // smallest number for which one more would stay empty or nothing would be left.
 //
-// Containers are filled one after another, and what one receives depends only on its capacity
-// and on the candidates still left, so the run is made container by container: each step is a
-// run of one container over a tree of the candidates that the steps before it left (every one
-// with its nearest remaining ancestor as parent), and the steps of the processing order for k
-// media containers that coincide with those for k - 1 are kept, not made again. Only the
-// containers that come after the media in processing order (smaller ones) are filled again for
-// every k. The step-by-step run equals the whole run when no size is negative or not a number and
-// every parent carries its children flag, which holds for every scanned or listed tree; any other
-// tree is run whole for each k instead.
+// This is the rule for k only; the run itself is one DistributionRun, given one more medium
+// container at a time. Adding one changes the processing order from where it comes (containers
+// smaller than the medium come after all media ones), so the run goes back to that container and
+// on from there, and MaxKol changes once, when the first medium container is larger than every
+// other; a medium container that stays empty is taken back with the containers after it. So k
+// media containers cost about one run, and the result is that of the whole run with them.
 class MediaRun {
 public:
     struct Medium {

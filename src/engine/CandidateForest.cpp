@@ -10,34 +10,46 @@ namespace tarvex {
 
 namespace {
 
-using NameMap = QHash<QString, const clsEntity*>;
-
-// The first member of each exact name.
-NameMap MembersByName(const clsEntities& Ents) {
-    NameMap byName;
-    for (const EntityPtr& e : Ents) {
-        if (!byName.contains(e->EntityName())) {
-            byName.insert(e->EntityName(), e.get());
+// Walks up from every member along `up` (a member's index to the next one's, -1 ending the
+// walk) and refuses the first walk that comes back to a member it has passed.
+template <typename Up>
+void RefuseReturningWalks(const TreeMembers& members, Up up, ProgressGate& gate) {
+    enum class State : char { Unseen, Walking, Done };
+    std::vector<State> state(static_cast<size_t>(members.Count()), State::Unseen);
+    std::vector<int> path;
+    for (int e = 0; e < members.Count(); ++e) {
+        gate.Tick();
+        path.clear();
+        for (int at = e; at >= 0; at = up(at)) {
+            State& s = state[static_cast<size_t>(at)];
+            if (s == State::Walking) {
+                throw TarvexError(str::TreeCycle, {members.Member(at).EntityName()});
+            }
+            if (s == State::Done) {
+                break;
+            }
+            s = State::Walking;
+            path.push_back(at);
+        }
+        for (int p : path) {
+            state[static_cast<size_t>(p)] = State::Done;
         }
     }
-    return byName;
 }
 
-// The member whose children e counts among: the one named like e's parent.
-const clsEntity* NameParent(const clsEntity& e, const NameMap& byName) {
-    return e.ParEnt() ? byName.value(e.ParEnt()->EntityName(), nullptr) : nullptr;
-}
-
-// Walks up from every member while `keep` holds, one step at a time with `up` (null ends the
-// walk), and refuses the first walk that comes back to an entity it has passed.
-template <typename Keep, typename Up>
-void RefuseReturningWalks(const clsEntities& Ents, Keep keep, Up up) {
+// The walks along parent links that leave the collection: they go on through entities that are
+// no members, which only odd record files make.
+void RefuseReturningLinksOutside(const TreeMembers& members, ProgressGate& gate) {
     enum class State { Walking, Done };
     std::unordered_map<const clsEntity*, State> state;
     std::vector<const clsEntity*> path;
-    for (const EntityPtr& e : Ents) {
+    for (int e = 0; e < members.Count(); ++e) {
+        gate.Tick();
+        if (members.ParentIndex(e) != TreeMembers::kOutside) {
+            continue;
+        }
         path.clear();
-        for (const clsEntity* at = e.get(); at != nullptr && keep(*at); at = up(*at)) {
+        for (const clsEntity* at = &members.Member(e); at != nullptr; at = at->ParEnt().get()) {
             const auto it = state.find(at);
             if (it != state.end()) {
                 if (it->second == State::Walking) {
@@ -56,39 +68,59 @@ void RefuseReturningWalks(const clsEntities& Ents, Keep keep, Up up) {
 
 }  // namespace
 
-void CandidateForest::RefuseCycles(const clsEntities& Ents) {
+void CandidateForest::RefuseCycles(const TreeMembers& members, ProgressGate& gate) {
+    // Among the members first; a circle through entities outside the collection is found by the
+    // walks from the members whose links leave it.
     RefuseReturningWalks(
-        Ents, [](const clsEntity&) { return true; },
-        [](const clsEntity& e) { return e.ParEnt().get(); });
+        members, [&members](int e) { return std::max(members.ParentIndex(e), -1); }, gate);
+    RefuseReturningLinksOutside(members, gate);
     // A descent through flagged children comes back to where it began exactly when the members
     // named by successive parents form a ring of flagged entities.
-    const NameMap byName = MembersByName(Ents);
     RefuseReturningWalks(
-        Ents, [](const clsEntity& e) { return e.HasChildren(); },
-        [&byName](const clsEntity& e) { return NameParent(e, byName); });
+        members,
+        [&members](int e) {
+            return members.Member(e).HasChildren() ? members.NameParentIndex(e) : -1;
+        },
+        gate);
 }
 
-CandidateForest::CandidateForest(const clsEntities& Ents,
-                                 const std::vector<EntityPtr>& candidates) {
+CandidateForest::CandidateForest(const TreeMembers& members,
+                                 const std::vector<EntityPtr>& candidates, int rootIndex,
+                                 ProgressGate& gate)
+    : members_(members), rootIndex_(rootIndex) {
     const size_t n = candidates.size();
-    for (size_t i = 0; i < n; ++i) {
-        positionOf_.insert(candidates[i]->EntityName(), static_cast<int>(i));
+    if (!members.UniqueNames()) {
+        positionOf_.emplace();
+        for (size_t i = 0; i < n; ++i) {
+            gate.Tick();
+            positionOf_->insert(candidates[i]->EntityName(), static_cast<int>(i));
+        }
     }
     parent_.assign(n, -1);
+    flagged_.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        const EntityPtr& up = candidates[i]->ParEnt();
-        parent_[i] = up ? positionOf_.value(up->EntityName(), -1) : -1;
+        gate.Tick();
+        const int up = members.ParentIndex(MemberOf(static_cast<int>(i)));
+        if (members.UniqueNames() && up != TreeMembers::kOutside) {
+            parent_[i] = up < 0 ? -1 : PositionOf(up);
+        } else {
+            const EntityPtr& link = candidates[i]->ParEnt();
+            parent_[i] = link ? PositionNamed(*link) : -1;
+        }
+        flagged_[i] = candidates[i]->HasChildren() ? 1 : 0;
     }
     forest_ = ForestIndex(parent_);
+    gate.Tick(static_cast<int64_t>(n));
     depth_.assign(n, 0);
     cutDepth_.assign(n, -1);
     if (!forest_.Complete()) {
         // Parents' names that run in a circle: only the pairs themselves can tell.
         regular_ = false;
-        ListPairs(Ents, candidates);
+        ListPairs(candidates, gate);
         return;
     }
     for (int i = 0; i < forest_.Count(); ++i) {
+        gate.Tick();
         const int v = forest_.AtPreorder(i);
         const int p = parent_[Index(v)];
         if (p >= 0) {
@@ -97,32 +129,39 @@ CandidateForest::CandidateForest(const clsEntities& Ents,
                 candidates[Index(p)]->HasChildren() ? cutDepth_[Index(p)] : depth_[Index(p)];
         }
     }
-    regular_ = ChainsAgree(Ents, candidates);
+    regular_ = ChainsAgree(candidates, gate);
     if (!regular_) {
-        ListPairs(Ents, candidates);
+        ListPairs(candidates, gate);
     }
+}
+
+int CandidateForest::PositionNamed(const clsEntity& e) const {
+    if (positionOf_) {
+        return positionOf_->value(e.EntityName(), -1);
+    }
+    const clsEntity* member = members_.NamedLike(e);
+    return member == nullptr ? -1 : PositionOf(members_.IndexOf(member));
 }
 
 // Whether the candidates named along every candidate's parent links are exactly its ancestors
 // by the parents' names. Parent links to the members themselves agree at once; links to other
 // entities of the same names are followed until they meet the members' own links.
-bool CandidateForest::ChainsAgree(const clsEntities& Ents,
-                                  const std::vector<EntityPtr>& candidates) {
-    const NameMap byName = MembersByName(Ents);
+bool CandidateForest::ChainsAgree(const std::vector<EntityPtr>& candidates, ProgressGate& gate) {
     std::unordered_map<const clsEntity*, bool> settled;
     // Whether the chain from `at` up names, in order, the candidates from `expected` up.
     const auto agrees = [&](const clsEntity* at, int expected) {
         std::vector<const clsEntity*> passed;
         bool result = true;
         while (true) {
-            while (at != nullptr && !positionOf_.contains(at->EntityName())) {
+            int named = -1;
+            while (at != nullptr && (named = PositionNamed(*at)) < 0) {
                 at = at->ParEnt().get();
             }
             if (at == nullptr || expected < 0) {
                 result = at == nullptr && expected < 0;
                 break;
             }
-            if (positionOf_.value(at->EntityName()) != expected) {
+            if (named != expected) {
                 result = false;
                 break;
             }
@@ -143,7 +182,13 @@ bool CandidateForest::ChainsAgree(const clsEntities& Ents,
         return result;
     };
     for (size_t i = 0; i < candidates.size(); ++i) {
-        const clsEntity* member = byName.value(candidates[i]->EntityName(), nullptr);
+        gate.Tick();
+        // A link to the candidate that is its parent by name agrees at once.
+        const int up = members_.ParentIndex(MemberOf(static_cast<int>(i)));
+        if (members_.UniqueNames() && up >= 0 && up != rootIndex_) {
+            continue;
+        }
+        const clsEntity* member = members_.NamedLike(*candidates[i]);
         if (member != candidates[i].get() || !agrees(member->ParEnt().get(), parent_[i])) {
             return false;
         }
@@ -151,26 +196,26 @@ bool CandidateForest::ChainsAgree(const clsEntities& Ents,
     return true;
 }
 
-void CandidateForest::ListPairs(const clsEntities& Ents, const std::vector<EntityPtr>& candidates) {
-    const NameMap byName = MembersByName(Ents);
+void CandidateForest::ListPairs(const std::vector<EntityPtr>& candidates, ProgressGate& gate) {
     ownersBefore_.resize(candidates.size());
     ancestors_.resize(candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i) {
+        gate.Tick();
         const int k = static_cast<int>(i);
         // The candidates whose descendants include k: its parent's namesake, and above that
         // as long as the member passed on the way is flagged.
-        for (const clsEntity* owner = NameParent(*candidates[i], byName); owner != nullptr;
-             owner = owner->HasChildren() ? NameParent(*owner, byName) : nullptr) {
-            const int j = positionOf_.value(owner->EntityName(), -1);
+        for (const clsEntity* owner = members_.NameParent(*candidates[i]); owner != nullptr;
+             owner = owner->HasChildren() ? members_.NameParent(*owner) : nullptr) {
+            const int j = PositionNamed(*owner);
             if (j >= 0 && j < k) {
                 ownersBefore_[i].push_back(j);
             }
         }
         // The ancestors are those of the tree's member of that name, along the parent links.
-        const clsEntity* member = byName.value(candidates[i]->EntityName(), nullptr);
+        const clsEntity* member = members_.NamedLike(*candidates[i]);
         for (const clsEntity* up = member ? member->ParEnt().get() : nullptr; up != nullptr;
              up = up->ParEnt().get()) {
-            const int above = positionOf_.value(up->EntityName(), -1);
+            const int above = PositionNamed(*up);
             if (above >= 0 && above != k) {
                 ancestors_[i].push_back(above);
             }
@@ -178,8 +223,7 @@ void CandidateForest::ListPairs(const clsEntities& Ents, const std::vector<Entit
     }
 }
 
-void CandidateForest::Describe(const std::vector<int>& positions,
-                               const std::vector<char>& remaining, SearchProblem& problem) const {
+void CandidateForest::Describe(const std::vector<int>& positions, SearchProblem& problem) const {
     const size_t m = positions.size();
     std::vector<int> local(parent_.size(), -1);
     for (size_t i = 0; i < m; ++i) {
@@ -188,24 +232,7 @@ void CandidateForest::Describe(const std::vector<int>& positions,
     problem.parent.assign(m, -1);
     problem.depth.assign(m, 0);
     problem.cutDepth.assign(m, -1);
-    problem.explicitExclusions.clear();
-    if (regular_) {
-        // The nearest remaining ancestor, settled in preorder so that a parent comes first.
-        std::vector<int> nearest(parent_.size(), -1);
-        for (int i = 0; i < forest_.Count(); ++i) {
-            const int v = forest_.AtPreorder(i);
-            const int p = parent_[Index(v)];
-            nearest[Index(v)] = p < 0 ? -1 : (remaining[Index(p)] != 0 ? p : nearest[Index(p)]);
-        }
-        for (size_t i = 0; i < m; ++i) {
-            const auto v = Index(positions[i]);
-            problem.parent[i] = nearest[v] < 0 ? -1 : local[Index(nearest[v])];
-            problem.depth[i] = depth_[v];
-            problem.cutDepth[i] = cutDepth_[v];
-        }
-        return;
-    }
-    problem.explicitExclusions.resize(m);
+    problem.explicitExclusions.assign(m, {});
     for (size_t i = 0; i < m; ++i) {
         const auto k = Index(positions[i]);
         for (int j : ownersBefore_[k]) {

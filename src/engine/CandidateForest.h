@@ -3,10 +3,14 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "engine/TreeMembers.h"
 #include "model/clsEntities.h"
 #include "search/ForestIndex.h"
+#include "search/ProgressGate.h"
 #include "search/SearchProblem.h"
 
 namespace tarvex {
@@ -20,30 +24,58 @@ namespace tarvex {
 // entities whose names say otherwise, the pairs are listed one by one instead.
 class CandidateForest {
 public:
-    // candidates: the tree's members but the root, in tree order.
-    CandidateForest(const clsEntities& Ents, const std::vector<EntityPtr>& candidates);
+    // candidates: the tree's members but the root, in tree order, the root having been member
+    // rootIndex (0-based). The gate hears of the work, so that a cancel is seen while a large
+    // tree is laid out.
+    CandidateForest(const TreeMembers& members, const std::vector<EntityPtr>& candidates,
+                    int rootIndex, ProgressGate& gate);
 
     // Throws TarvexError when parent links, or the members named by the parents of flagged
     // entities, run in a circle: no walk over such a tree would end.
-    static void RefuseCycles(const clsEntities& Ents);
+    static void RefuseCycles(const TreeMembers& members, ProgressGate& gate);
 
-    // Fills the relation of a container's problem, whose candidates are the given positions of
-    // the run's first list (increasing), `remaining` marking them among all.
-    void Describe(const std::vector<int>& positions, const std::vector<char>& remaining,
-                  SearchProblem& problem) const;
+    // In a regular tree: the candidate named as a candidate's parent (-1 for none), the depths
+    // of the problem, the has-children flag, and the candidates that name it as parent, in
+    // order.
+    int Parent(int position) const { return parent_[Index(position)]; }
+    int Depth(int position) const { return depth_[Index(position)]; }
+    int CutDepth(int position) const { return cutDepth_[Index(position)]; }
+    bool Flagged(int position) const { return flagged_[Index(position)] != 0; }
+    std::span<const int> Children(int position) const {
+        return {forest_.ChildrenBegin(position), forest_.ChildrenEnd(position)};
+    }
+    bool IsLeaf(int position) const {
+        return forest_.ChildrenBegin(position) == forest_.ChildrenEnd(position);
+    }
+
+    // Fills the relation of a container's problem in an irregular tree, whose candidates are the
+    // given positions of the run's first list (increasing). Linear in all the candidates there
+    // were; only odd record files make such trees.
+    void Describe(const std::vector<int>& positions, SearchProblem& problem) const;
 
     int Count() const { return static_cast<int>(parent_.size()); }
     bool Regular() const { return regular_; }
 
 private:
     static size_t Index(int i) { return static_cast<size_t>(i); }
-    bool ChainsAgree(const clsEntities& Ents, const std::vector<EntityPtr>& candidates);
-    void ListPairs(const clsEntities& Ents, const std::vector<EntityPtr>& candidates);
+    // Between candidate positions and member indices, the root being no candidate (-1).
+    int MemberOf(int position) const { return position < rootIndex_ ? position : position + 1; }
+    int PositionOf(int member) const {
+        return member < rootIndex_ ? member : (member == rootIndex_ ? -1 : member - 1);
+    }
+    // The position of the candidate bearing e's exact name, -1 when no candidate does.
+    int PositionNamed(const clsEntity& e) const;
+    bool ChainsAgree(const std::vector<EntityPtr>& candidates, ProgressGate& gate);
+    void ListPairs(const std::vector<EntityPtr>& candidates, ProgressGate& gate);
 
-    QHash<QString, int> positionOf_;
+    const TreeMembers& members_;
+    int rootIndex_;
+    // Where names repeat: the last candidate of each name, as the run's lists key them.
+    std::optional<QHash<QString, int>> positionOf_;
     std::vector<int> parent_;  // by the parents' names; -1 for a candidate at the top
     std::vector<int> depth_;
     std::vector<int> cutDepth_;
+    std::vector<char> flagged_;
     ForestIndex forest_;
     bool regular_ = true;
     // Only when not regular: per candidate k the earlier candidates below which it lies, and

@@ -1,47 +1,166 @@
 #include "engine/CandidatePool.h"
 
+#include <algorithm>
+
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 
 namespace tarvex {
 
-CandidatePool::CandidatePool(const clsEntities& Ents, const QString& RootName)
-    : rootName_(RootName), keyRule_(Ents.Rule()), index_(Ents) {
-    // The root goes by its key, as the run takes it out of its copy of the tree.
+namespace {
+
+// The tree's members but the root, which goes by its key, as the run takes it out of its copy of
+// the tree.
+std::vector<EntityPtr> CandidatesOf(const clsEntities& Ents, const QString& RootName,
+                                    ProgressGate& gate, int& rootIndex) {
     const EntityPtr root = Ents.Find(RootName);
     if (!root) {
         throw TarvexError(str::MissingKey, {RootName});
     }
+    std::vector<EntityPtr> candidates;
+    candidates.reserve(static_cast<size_t>(Ents.Count()));
     for (const EntityPtr& e : Ents) {
-        if (e == root) {
-            positionOfMember_.push_back(-1);
-            continue;
+        gate.Tick();
+        if (e != root) {
+            candidates.push_back(e);
+        } else {
+            rootIndex = static_cast<int>(candidates.size());
         }
-        const int position = static_cast<int>(entities_.size());
-        positionOfMember_.push_back(position);
-        entities_.push_back(e);
-        positionOf_.insert(e->EntityName(), position);
     }
-    alive_.assign(entities_.size(), 1);
-    seen_.assign(entities_.size(), 0);
+    return candidates;
+}
+
+std::vector<double> SizesOf(const std::vector<EntityPtr>& candidates) {
+    std::vector<double> sizes;
+    sizes.reserve(candidates.size());
+    for (const EntityPtr& e : candidates) {
+        sizes.push_back(e->EntitySize());
+    }
+    return sizes;
+}
+
+}  // namespace
+
+CandidatePool::CandidatePool(const clsEntities& Ents, const QString& RootName, ProgressGate& gate)
+    : rootName_(RootName),
+      keyRule_(Ents.Rule()),
+      entities_(CandidatesOf(Ents, RootName, gate, rootIndex_)),
+      sizes_(SizesOf(entities_)),
+      live_(static_cast<int>(entities_.size())),
+      aggregates_(sizes_, live_),
+      tree_(Ents),
+      seen_(entities_.size(), 0) {
+    gate.Tick(static_cast<int64_t>(entities_.size()));
 }
 
 std::vector<int> CandidatePool::Remaining() const {
     std::vector<int> positions;
-    for (size_t i = 0; i < alive_.size(); ++i) {
-        if (alive_[i] != 0) {
-            positions.push_back(static_cast<int>(i));
-        }
+    positions.reserve(static_cast<size_t>(live_.Count()));
+    for (int p = live_.First(); p != LiveList::kEnd; p = live_.Next(p)) {
+        positions.push_back(p);
     }
     return positions;
 }
 
-clsEntities CandidatePool::RemainingEntities() const {
+clsEntities CandidatePool::RemainingEntities(ProgressGate& gate) const {
     clsEntities copies(keyRule_);
-    for (int p : Remaining()) {
+    for (int p = live_.First(); p != LiveList::kEnd; p = live_.Next(p)) {
+        gate.Tick();
         copies.AddEnt(*entities_[Index(p)]);
     }
     return copies;
+}
+
+void CandidatePool::Take(int position) {
+    if (!live_.Contains(position)) {
+        throw TarvexError(str::MissingKey, {entities_[Index(position)]->EntityName()});
+    }
+    live_.Remove(position);
+    aggregates_.Removed(position);
+}
+
+void CandidatePool::RestoreTo(size_t mark) {
+    while (live_.Mark() > mark) {
+        const int position = live_.TakenSince(live_.Mark() - 1).front();
+        live_.RestoreTo(live_.Mark() - 1);
+        aggregates_.Restored(position);
+    }
+}
+
+void CandidatePool::Withdraw(const std::vector<int>& placed, const CandidateForest& forest) {
+    if (forest.Regular()) {
+        WithdrawRegular(placed, forest);
+    } else {
+        WithdrawByNames(placed);
+    }
+}
+
+// Direct children count whatever the flag of the candidate itself, as the descent of a placed or
+// marked one begins with all of them; below them only flagged ones are opened.
+void CandidatePool::AppendBelow(int position, const CandidateForest& forest,
+                                std::vector<int>& found) const {
+    const size_t first = found.size();
+    for (int c : forest.Children(position)) {
+        if (live_.Contains(c)) {
+            found.push_back(c);
+        }
+    }
+    for (size_t i = first; i < found.size(); ++i) {
+        const int at = found[i];
+        if (!forest.Flagged(at)) {
+            continue;
+        }
+        for (int c : forest.Children(at)) {
+            if (live_.Contains(c)) {
+                found.push_back(c);
+            }
+        }
+    }
+}
+
+// In a tree whose parent links and names agree, the candidates withdrawn are always closed
+// upwards: each withdrawal takes a candidate with every candidate above it, and the candidates it
+// takes below one lie under it through candidates it takes too. So the walk up from a candidate
+// ends at the first one already withdrawn, above which every one is withdrawn as well.
+void CandidatePool::WithdrawRegular(const std::vector<int>& placed, const CandidateForest& forest) {
+    ++stamp_;
+    std::vector<int>& marked = scratch_;
+    marked.clear();
+    const auto mark = [&](int p) {
+        if (seen_[Index(p)] != stamp_) {
+            seen_[Index(p)] = stamp_;
+            marked.push_back(p);
+        }
+    };
+    for (int p : placed) {
+        mark(p);
+    }
+    std::vector<int> below;
+    for (int p : placed) {
+        if (entities_[Index(p)]->HasChildren()) {
+            below.clear();
+            AppendBelow(p, forest, below);
+            for (int d : below) {
+                mark(d);
+            }
+        }
+    }
+    // In candidate order, each one still in the list when its turn comes.
+    std::sort(marked.begin(), marked.end());
+    for (int e : marked) {
+        if (!live_.Contains(e)) {
+            continue;
+        }
+        below.clear();
+        AppendBelow(e, forest, below);
+        for (int up = forest.Parent(e); up >= 0 && live_.Contains(up); up = forest.Parent(up)) {
+            Take(up);
+        }
+        for (int d : below) {
+            Take(d);
+        }
+        Take(e);
+    }
 }
 
 // The flagged candidates below come in preorder, each bringing its whole family; the root is
@@ -49,10 +168,11 @@ clsEntities CandidatePool::RemainingEntities() const {
 std::vector<int> CandidatePool::DescendantsOf(int position) {
     ++stamp_;
     std::vector<int> found;
+    const ByNames& names = *byNames_;
     const auto appendFamily = [&](const QString& name) {
-        for (int member : index_.ChildrenOf(name)) {
-            const int c = positionOfMember_[Index(member)];
-            if (c >= 0 && alive_[Index(c)] != 0 && seen_[Index(c)] != stamp_) {
+        for (int member : names.index.ChildrenOf(name)) {
+            const int c = names.positionOfMember[Index(member)];
+            if (c >= 0 && live_.Contains(c) && seen_[Index(c)] != stamp_) {
                 seen_[Index(c)] = stamp_;
                 found.push_back(c);
             }
@@ -60,9 +180,9 @@ std::vector<int> CandidatePool::DescendantsOf(int position) {
     };
     const QString& name = entities_[Index(position)]->EntityName();
     appendFamily(name);
-    index_.Walk(name, [&](int member, int) {
-        const int c = positionOfMember_[Index(member)];
-        if (c < 0 || alive_[Index(c)] == 0 || !entities_[Index(c)]->HasChildren()) {
+    names.index.Walk(name, [&](int member, int) {
+        const int c = names.positionOfMember[Index(member)];
+        if (c < 0 || !live_.Contains(c) || !entities_[Index(c)]->HasChildren()) {
             return TreeIndex::Step::Over;
         }
         appendFamily(entities_[Index(c)]->EntityName());
@@ -71,14 +191,20 @@ std::vector<int> CandidatePool::DescendantsOf(int position) {
     return found;
 }
 
-void CandidatePool::Take(int position) {
-    if (alive_[Index(position)] == 0) {
-        throw TarvexError(str::MissingKey, {entities_[Index(position)]->EntityName()});
+// Where parent links and names disagree, the names decide, as the run defines the withdrawal.
+void CandidatePool::WithdrawByNames(const std::vector<int>& placed) {
+    if (!byNames_) {
+        byNames_ = std::make_unique<ByNames>(ByNames{{}, TreeIndex(tree_), {}});
+        int position = 0;
+        for (const EntityPtr& e : tree_) {
+            const bool candidate = position < InitialCount() && entities_[Index(position)] == e;
+            byNames_->positionOfMember.push_back(candidate ? position : -1);
+            if (candidate) {
+                byNames_->positionOf.insert(e->EntityName(), position);
+                ++position;
+            }
+        }
     }
-    alive_[Index(position)] = 0;
-}
-
-void CandidatePool::Withdraw(const std::vector<int>& placed) {
     std::vector<char> marked(entities_.size(), 0);
     for (int p : placed) {
         marked[Index(p)] = 1;
@@ -91,7 +217,7 @@ void CandidatePool::Withdraw(const std::vector<int>& placed) {
         }
     }
     for (int e : Remaining()) {
-        if (alive_[Index(e)] == 0 || marked[Index(e)] == 0) {
+        if (!live_.Contains(e) || marked[Index(e)] == 0) {
             continue;
         }
         const std::vector<int> below = DescendantsOf(e);
@@ -99,8 +225,8 @@ void CandidatePool::Withdraw(const std::vector<int>& placed) {
         // Up to the root by the parent links; a chain that stops short of it ends the walk too.
         for (const clsEntity* up = entities_[Index(e)]->ParEnt().get();
              up != nullptr && up->EntityName() != rootName_; up = up->ParEnt().get()) {
-            const int p = positionOf_.value(up->EntityName(), -1);
-            if (p >= 0 && alive_[Index(p)] != 0) {
+            const int p = byNames_->positionOf.value(up->EntityName(), -1);
+            if (p >= 0 && live_.Contains(p)) {
                 withdraw.push_back(p);
             }
         }
@@ -108,7 +234,9 @@ void CandidatePool::Withdraw(const std::vector<int>& placed) {
         for (int p : withdraw) {
             Take(p);
         }
-        alive_[Index(e)] = 0;
+        if (live_.Contains(e)) {
+            Take(e);
+        }
     }
 }
 

@@ -20,6 +20,11 @@ struct CntnrResult {
 struct DistributionResult {
     std::vector<CntnrResult> ResultTable;
     clsEntities Unsorted;
+    // The same by position in the tree's order without the root (0 is the first member after
+    // the root), each increasing: what a writer needs that reads the tree itself. Per record of
+    // ResultTable, and the unsorted.
+    std::vector<std::vector<int>> PlacedPositions;
+    std::vector<int> UnsortedPositions;
 };
 
 }  // namespace tarvex

@@ -9,28 +9,16 @@
 #include "base/TarvexError.h"
 #include "engine/CandidateForest.h"
 #include "engine/CandidatePool.h"
+#include "engine/ContainerFill.h"
 #include "engine/ProcessingOrder.h"
+#include "engine/TreeMembers.h"
 #include "engine/TreeOperations.h"
-#include "search/ContainerSearch.h"
 #include "search/ProgressGate.h"
 #include "settings/NumberText.h"
 
 namespace tarvex {
 
 namespace {
-
-// The containers in processing order, each with an empty record.
-std::vector<CntnrResult> AddCntnrsInRes(const clsContainers& Cntnrs) {
-    std::vector<double> capacities;
-    for (const ContainerPtr& c : Cntnrs) {
-        capacities.push_back(c->ContainerCapacity());
-    }
-    std::vector<CntnrResult> table;
-    for (int i : ProcessingOrder::Of(capacities)) {
-        table.push_back({Cntnrs.Item(i + 1), {}, 0.0, 0.0});
-    }
-    return table;
-}
 
 // The smallest candidate in list order among the remaining ones; the first of equal ones.
 size_t SmallestOf(const std::vector<double>& sizes, const std::vector<char>& taken) {
@@ -43,24 +31,33 @@ size_t SmallestOf(const std::vector<double>& sizes, const std::vector<char>& tak
     return smallest;
 }
 
-// How many of the smallest candidates fit together into the largest container. Taking them in
-// a stable ascending order is the same as picking the first smallest one again and again, except
-// when a size is not a number, which no order ranks; then they are picked one by one.
-int32_t ComputeMaxKol(const std::vector<double>& sizes, double largestCapacity) {
+// The candidates in the order in which MaxKol picks the smallest one again and again. Taking them
+// in a stable ascending order is the same, except when a size is not a number, which no order
+// ranks; then they are picked one by one.
+std::vector<size_t> SmallestFirst(const std::vector<double>& sizes, ProgressGate& gate) {
     std::vector<size_t> order(sizes.size());
     const bool ordered =
         std::none_of(sizes.begin(), sizes.end(), [](double s) { return std::isnan(s); });
     if (ordered) {
         std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&sizes](size_t a, size_t b) { return sizes[a] < sizes[b]; });
+        std::stable_sort(order.begin(), order.end(), [&sizes, &gate](size_t a, size_t b) {
+            gate.Tick();
+            return sizes[a] < sizes[b];
+        });
     } else {
         std::vector<char> taken(sizes.size(), 0);
         for (size_t& next : order) {
+            gate.Tick(static_cast<int64_t>(sizes.size()));
             next = SmallestOf(sizes, taken);
             taken[next] = 1;
         }
     }
+    return order;
+}
+
+// How many of the smallest candidates fit together into the largest container.
+int32_t MaxKolOf(const std::vector<double>& sizes, const std::vector<size_t>& order,
+                 double largestCapacity) {
     int32_t maxKol = 0;
     double picked = 0.0;
     for (size_t i : order) {
@@ -73,98 +70,210 @@ int32_t ComputeMaxKol(const std::vector<double>& sizes, double largestCapacity) 
     return maxKol;
 }
 
-double MinCandSizeOf(const std::vector<double>& sizes) {
-    double smallest = sizes.empty() ? 0.0 : sizes.front();
-    for (double s : sizes) {
-        if (s <= smallest) {
-            smallest = s;
-        }
+// Runs a part of the run, with its failures in the run's terms: false when it was cancelled.
+template <typename Part>
+bool Guarded(Part part) {
+    try {
+        part();
+        return true;
+    } catch (const RunCancelled&) {
+        return false;
+    } catch (const TarvexError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw TarvexError(str::RunFailed, {QStringLiteral("not enough memory")});
+    } catch (const std::exception& e) {
+        throw TarvexError(str::RunFailed, {QString::fromLocal8Bit(e.what())});
     }
-    return smallest;
 }
 
-std::vector<double> SizesAt(const CandidatePool& pool, const std::vector<int>& positions) {
-    std::vector<double> sizes;
-    sizes.reserve(positions.size());
-    for (int p : positions) {
-        sizes.push_back(pool.Entity(p)->EntitySize());
-    }
-    return sizes;
-}
-
-void FillContainer(CntnrResult& record, CandidatePool& pool, const CandidateForest& forest,
-                   int32_t maxKol, SortMethod method, ProgressGate& gate) {
-    const std::vector<int> positions = pool.Remaining();
-    SearchProblem problem;
-    problem.sizes = SizesAt(pool, positions);
-    forest.Describe(positions, pool.Alive(), problem);
-    problem.capacity = record.Cntnr->ContainerCapacity();
-    problem.maxKol = maxKol;
-    switch (method) {
-        case SortMethod::LeastFree:
-            problem.stopAtSmallest = false;
-            break;
-        case SortMethod::StopAtSmallest:
-            problem.stopAtSmallest = true;
-            break;
-    }
-    problem.minCandSize = MinCandSizeOf(problem.sizes);
-
-    const SearchAnswer winner = ContainerSearch::Run(problem, gate);
-    std::vector<int> placed;
-    for (int i : winner.members) {
-        placed.push_back(positions[static_cast<size_t>(i)]);
-        record.CntnrEnts.AddEnt(*pool.Entity(placed.back()));
-    }
-    gate.SetShare(1.0);
-    gate.Report();
-    record.UsedSize = EntsSize(record.CntnrEnts);
-    record.FreeSize = problem.capacity - record.UsedSize;
-    pool.Withdraw(placed);
-}
-
-// The search knows the containers by number; the caller hears their names as well. Without a
-// callback the gate gets none either, so that it never looks at the clock.
-SearchProgressCallback Named(const ProgressCallback& progress,
-                             const std::vector<CntnrResult>& table) {
-    if (!progress) {
-        return {};
-    }
-    return [&progress, &table](const SearchProgress& p) {
-        const auto at = static_cast<size_t>(p.container - 1);
-        return progress({p.container, p.containerCount,
-                         at < table.size() ? table[at].Cntnr->ContainerName() : QString(),
-                         p.fraction});
-    };
-}
-
-DistributionResult Distribute(const clsContainers& Cntnrs, const clsEntities& Ents,
-                              SortMethod method, const QString& RootName,
-                              const ProgressCallback& progress, int candidateLimit) {
-    CandidateForest::RefuseCycles(Ents);
-    CandidatePool pool(Ents, RootName);
+const std::vector<EntityPtr>& WithinLimit(const CandidatePool& pool, int candidateLimit) {
     if (pool.InitialCount() > candidateLimit) {
         throw TarvexError(str::TooManyCandidates,
                           {NumberText::Format(static_cast<double>(pool.InitialCount()))});
     }
-    const CandidateForest forest(Ents, pool.Entities());
-    DistributionResult result;
-    result.ResultTable = AddCntnrsInRes(Cntnrs);
-    ProgressGate gate(Named(progress, result.ResultTable));
-    const int32_t maxKol = ComputeMaxKol(SizesAt(pool, pool.Remaining()),
-                                         result.ResultTable.front().Cntnr->ContainerCapacity());
-    const int count = static_cast<int>(result.ResultTable.size());
-    for (int i = 0; i < count; ++i) {
-        CntnrResult& record = result.ResultTable[static_cast<size_t>(i)];
-        record.CntnrEnts = clsEntities(Ents.Rule());
-        gate.StartContainer(i + 1, count);
-        FillContainer(record, pool, forest, maxKol, method, gate);
-    }
-    result.Unsorted = pool.RemainingEntities();
-    return result;
+    return pool.Entities();
+}
+
+const clsEntities& WithoutCycles(const TreeMembers& members, ProgressGate& gate) {
+    CandidateForest::RefuseCycles(members, gate);
+    return members.Members();
 }
 
 }  // namespace
+
+struct DistributionRun::State {
+    struct Filled {
+        CntnrResult record;
+        std::vector<int> placed;
+        size_t mark;  // of the pool, before this container withdrew its winners
+    };
+
+    State(const clsEntities& Ents, SortMethod runMethod, const QString& RootName, Options& options)
+        : progress(std::move(options.progress)),
+          shown(options.laidOut.containerName),
+          gate(Named()),
+          method(runMethod),
+          rule(Ents.Rule()),
+          members((gate.StartContainer(options.laidOut.container, options.laidOut.containerCount),
+                   Ents),
+                  gate),
+          pool(WithoutCycles(members, gate), RootName, gate),
+          forest(members, WithinLimit(pool, options.candidateLimit), pool.RootIndex(), gate),
+          fill(pool, forest, gate, options.shortestPrefix) {}
+
+    // The search knows the containers by number; the caller hears their names as well. Without
+    // a callback the gate gets none either, so that it never looks at the clock.
+    SearchProgressCallback Named() {
+        if (!progress) {
+            return {};
+        }
+        return [this](const SearchProgress& p) {
+            return progress({p.container, p.containerCount, shown, p.fraction});
+        };
+    }
+
+    ProgressCallback progress;
+    QString shown;  // the name of the container being filled
+    ProgressGate gate;
+    SortMethod method;
+    KeyRule rule;
+    TreeMembers members;
+    CandidatePool pool;
+    CandidateForest forest;
+    ContainerFill fill;
+    std::vector<size_t> smallestFirst;  // made when MaxKol is first wanted
+    std::optional<double> largest;
+    int32_t maxKol = 0;
+    std::vector<Filled> steps;
+};
+
+DistributionRun::DistributionRun(std::unique_ptr<State> state) : state_(std::move(state)) {}
+DistributionRun::DistributionRun(DistributionRun&&) noexcept = default;
+DistributionRun& DistributionRun::operator=(DistributionRun&&) noexcept = default;
+DistributionRun::~DistributionRun() = default;
+
+std::optional<DistributionRun> DistributionRun::Begin(const clsEntities& Ents, SortMethod method,
+                                                      const QString& RootName, Options options) {
+    if (Ents.Count() <= 1) {
+        throw TarvexError(str::NoEntities);
+    }
+    std::unique_ptr<State> state;
+    if (!Guarded([&] { state = std::make_unique<State>(Ents, method, RootName, options); })) {
+        return std::nullopt;
+    }
+    return DistributionRun(std::move(state));
+}
+
+bool DistributionRun::SetLargestCapacity(double capacity) {
+    return Guarded([&] { SetMaxKol(capacity); });
+}
+
+void DistributionRun::SetMaxKol(double largestCapacity) {
+    State& s = *state_;
+    if (s.largest && (*s.largest == largestCapacity ||
+                      (std::isnan(*s.largest) && std::isnan(largestCapacity)))) {
+        return;
+    }
+    if (s.smallestFirst.empty()) {
+        s.smallestFirst = SmallestFirst(s.pool.Sizes(), s.gate);
+    }
+    RollBack(0);
+    s.largest = largestCapacity;
+    s.maxKol = MaxKolOf(s.pool.Sizes(), s.smallestFirst, largestCapacity);
+}
+
+bool DistributionRun::Fill(const ContainerPtr& container, int number, int count) {
+    State& s = *state_;
+    const double capacity = container->ContainerCapacity();
+    const size_t mark = s.pool.Mark();
+    CntnrResult record{container, clsEntities(s.rule), 0.0, capacity};
+    std::vector<int> placed;
+    const bool filled = Guarded([&] {
+        try {
+            s.shown = container->ContainerName();
+            s.gate.StartContainer(number, count);
+            // The first container in processing order is the largest.
+            if (!s.largest) {
+                SetMaxKol(capacity);
+            }
+            placed = s.fill.Winner(capacity, s.maxKol, s.method);
+            for (int p : placed) {
+                s.gate.Tick();
+                record.CntnrEnts.AddEnt(*s.pool.Entity(p));
+            }
+            record.UsedSize = EntsSize(record.CntnrEnts);
+            record.FreeSize = capacity - record.UsedSize;
+            s.pool.Withdraw(placed, s.forest);
+            s.gate.SetShare(1.0);
+            s.gate.Report();
+        } catch (...) {
+            s.pool.RestoreTo(mark);
+            throw;
+        }
+    });
+    if (filled) {
+        s.steps.push_back({std::move(record), std::move(placed), mark});
+    }
+    return filled;
+}
+
+int DistributionRun::Steps() const {
+    return static_cast<int>(state_->steps.size());
+}
+
+const CntnrResult& DistributionRun::Step(int step) const {
+    return state_->steps[static_cast<size_t>(step)].record;
+}
+
+const std::vector<int>& DistributionRun::PlacedPositions(int step) const {
+    return state_->steps[static_cast<size_t>(step)].placed;
+}
+
+void DistributionRun::RollBack(int steps) {
+    State& s = *state_;
+    while (std::ssize(s.steps) > steps) {
+        s.pool.RestoreTo(s.steps.back().mark);
+        s.steps.pop_back();
+    }
+}
+
+int DistributionRun::Remaining() const {
+    return state_->pool.Count();
+}
+
+std::vector<int> DistributionRun::RemainingPositions() const {
+    return state_->pool.Remaining();
+}
+
+DistributionResult DistributionRun::Result() const {
+    DistributionResult result;
+    for (const State::Filled& f : state_->steps) {
+        const CntnrResult& r = f.record;
+        result.ResultTable.push_back({r.Cntnr, r.CntnrEnts.Copy(), r.UsedSize, r.FreeSize});
+        result.PlacedPositions.push_back(f.placed);
+    }
+    // A gate of its own, as this asks nothing of the callback.
+    ProgressGate quiet({});
+    result.Unsorted = state_->pool.RemainingEntities(quiet);
+    result.UnsortedPositions = state_->pool.Remaining();
+    return result;
+}
+
+std::optional<DistributionResult> DistributionRun::TakeResult() {
+    State& s = *state_;
+    DistributionResult result;
+    if (!Guarded([&] { result.Unsorted = s.pool.RemainingEntities(s.gate); })) {
+        return std::nullopt;
+    }
+    for (State::Filled& f : s.steps) {
+        result.ResultTable.push_back(std::move(f.record));
+        result.PlacedPositions.push_back(std::move(f.placed));
+    }
+    result.UnsortedPositions = s.pool.Remaining();
+    state_.reset();
+    return result;
+}
 
 std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntnrs,
                                                        const clsEntities& Ents, SortMethod method,
@@ -174,20 +283,28 @@ std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntn
     if (Cntnrs.IsEmpty()) {
         throw TarvexError(str::NoContainers);
     }
-    if (Ents.Count() <= 1) {
-        throw TarvexError(str::NoEntities);
+    std::vector<double> capacities;
+    for (const ContainerPtr& c : Cntnrs) {
+        capacities.push_back(c->ContainerCapacity());
     }
-    try {
-        return Distribute(Cntnrs, Ents, method, RootName, progress, candidateLimit);
-    } catch (const RunCancelled&) {
+    const std::vector<int> order = ProcessingOrder::Of(capacities);
+    const int count = static_cast<int>(order.size());
+    const ContainerPtr& largest = Cntnrs.Item(order.front() + 1);
+    std::optional<DistributionRun> run =
+        Begin(Ents, method, RootName,
+              {progress, candidateLimit, {1, count, largest->ContainerName(), 0.0}});
+    if (!run) {
         return std::nullopt;
-    } catch (const TarvexError&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw TarvexError(str::RunFailed, {QStringLiteral("not enough memory")});
-    } catch (const std::exception& e) {
-        throw TarvexError(str::RunFailed, {QString::fromLocal8Bit(e.what())});
     }
+    if (!run->SetLargestCapacity(largest->ContainerCapacity())) {
+        return std::nullopt;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!run->Fill(Cntnrs.Item(order[static_cast<size_t>(i)] + 1), i + 1, count)) {
+            return std::nullopt;
+        }
+    }
+    return run->TakeResult();
 }
 
 }  // namespace tarvex

@@ -10,8 +10,13 @@ namespace tarvex {
 // and the batch command's media, which must know where each medium container comes, ask it too.
 class ProcessingOrder {
 public:
-    // Positions (0-based) of the capacities in processing order.
+    // Positions (0-based) of the capacities in processing order. The sort's own sequence of
+    // exchanges, with each maximum found by a tournament tree instead of a pass over the rest:
+    // n log n, so that a list of a thousand media containers can be ordered anew for each one.
     static std::vector<int> Of(const std::vector<double>& capacities);
+
+    // The same by the sort's own passes, quadratic; for short lists and to check the other.
+    static std::vector<int> BySelection(const std::vector<double>& capacities);
 };
 
 }  // namespace tarvex

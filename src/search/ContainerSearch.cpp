@@ -82,6 +82,23 @@ public:
         return FirstIn(lo.value_or(best.sum), std::move(best.members));
     }
 
+    // The first set in counter order that leaves at most maxFree and less than the capacity;
+    // unknown when a question could not be answered.
+    SearchAnswer FirstLeaving(double maxFree) {
+        double total = 0.0;
+        for (int64_t w : weights_) {
+            total += static_cast<double>(w);
+        }
+        hi_ =
+            static_cast<int64_t>(std::min(std::floor(bounds_.FitLimit() / bounds_.Step()), total));
+        const std::optional<int64_t> improves = ThresholdUnits(p_.capacity, true);
+        const auto lo = maxFree >= p_.capacity ? improves : ThresholdUnits(maxFree, false);
+        if (!improves || !lo || *lo > hi_) {
+            return SearchAnswer::No();
+        }
+        return FirstIn(std::max(*lo, *improves), {});
+    }
+
 private:
     static std::vector<int64_t> Units(const std::vector<double>& sizes, double step) {
         std::vector<int64_t> units;
@@ -249,7 +266,45 @@ SearchAnswer DepthFirst(const SearchProblem& problem, const CandidateRelation& r
     return search.Run({cap, false, -kInfinity, work});
 }
 
+// The depth-first search for the first combination in counter order that leaves at most
+// maxFree and less than the capacity. Unknown when it gave up after `work` (0: never).
+SearchAnswer DepthFirstLeaving(const SearchProblem& problem, const CandidateRelation& relation,
+                               const SumBounds& bounds, ProgressGate& gate, double maxFree,
+                               uint64_t work) {
+    CounterOrderSearch search(problem, relation, bounds, gate);
+    const double cap = problem.capacity;
+    return maxFree >= cap ? search.Run({cap, false, kInfinity, work})
+                          : search.Run({maxFree, true, kInfinity, work});
+}
+
 }  // namespace
+
+SearchAnswer ContainerSearch::FirstLeaving(const SearchProblem& problem, double maxFree,
+                                           ProgressGate& gate, uint64_t quickWork) {
+    const CandidateRelation relation(problem);
+    const SumBounds bounds(problem.sizes, problem.capacity);
+    if (bounds.Bounded() && !(problem.capacity > 0.0)) {
+        return SearchAnswer::No();
+    }
+    if (bounds.Bounded() && bounds.Exact() && relation.Symmetric() && Nonnegative(problem)) {
+        if (quickWork > 0 &&
+            static_cast<uint64_t>(problem.Count()) * kWorkPerCandidate <= quickWork) {
+            if (SearchAnswer chosen =
+                    DepthFirstLeaving(problem, relation, bounds, gate, maxFree, quickWork);
+                chosen.Proven()) {
+                return chosen;
+            }
+        }
+        ExactSearch exact(problem, relation, bounds, gate);
+        SearchAnswer chosen = exact.FirstLeaving(maxFree);
+        if (chosen.Proven() &&
+            (problem.maxKol <= 0 || std::ssize(chosen.members) <= problem.maxKol)) {
+            chosen.sum = 0;
+            return chosen;
+        }
+    }
+    return DepthFirstLeaving(problem, relation, bounds, gate, maxFree, 0);
+}
 
 SearchAnswer ContainerSearch::Run(const SearchProblem& problem, ProgressGate& gate,
                                   uint64_t quickWork) {

@@ -35,6 +35,14 @@ public:
     // part cannot tell, the depth-first search does. The sizes are as given, so no sum is named.
     static SearchAnswer Run(const SearchProblem& problem, ProgressGate& gate,
                             uint64_t quickWork = kQuickWork);
+
+    // The first combination in counter order, of at most maxKol members, that fits and leaves
+    // at most maxFree and less than the capacity; no when there is none. The problem's
+    // stopAtSmallest and minCandSize play no part. Counter order compares the highest members
+    // first, so asked about a prefix of a run's candidates, a yes names the first such
+    // combination of them all: the run asks about short prefixes first. Never unknown.
+    static SearchAnswer FirstLeaving(const SearchProblem& problem, double maxFree,
+                                     ProgressGate& gate, uint64_t quickWork = kQuickWork);
 };
 
 }  // namespace tarvex

@@ -4,8 +4,13 @@
 
 #include <QStringList>
 
+#include <string>
+
+#include "base/StringNumbers.h"
 #include "batch/MediaRun.h"
 #include "engine/TreeOperations.h"
+#include "support/NamesAndErrors.h"
+#include "support/RandomTrees.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {
@@ -35,9 +40,8 @@ QStringList Rows(const DistributionResult& r) {
     return rows << "unsorted: " + unsorted.join(", ");
 }
 
-// Trees in which the step-by-step run is exact, and trees of record files where it is not (a
-// negative size, a parent without its children flag) and the whole run is made for each number
-// of media containers: both give what the whole run with the containers given one by one gives.
+// Proper trees, and trees of record files (a negative size, a parent without its children flag):
+// both give what the whole run with the containers given one by one gives.
 TEST(MediaRun, EqualsTheRunWithTheMediaContainersGivenOneByOne) {
     const auto proper = [] {
         TreeBuilder b;
@@ -114,6 +118,109 @@ TEST(MediaRun, EqualsTheRunWithTheMediaContainersGivenOneByOne) {
         ASSERT_TRUE(whole);
         EXPECT_EQ(Rows(*media), Rows(*whole));
     }
+}
+
+// The whole run over the given containers and j media ones.
+DistributionResult WholeRun(const clsContainers& given, const MediaRun::Medium& medium,
+                            const clsEntities& tree, SortMethod method, int j) {
+    clsContainers all;
+    for (const ContainerPtr& c : given) {
+        all.Add(c->ContainerName(), c->ContainerCapacity());
+    }
+    for (int i = 1; i <= j; ++i) {
+        all.Add(MediaRun::ContainerName(medium.name, i), medium.capacity);
+    }
+    return DistributionRun::Run(all, tree, method, "Root").value();
+}
+
+bool ReceivedNothing(const DistributionResult& r, const QString& name) {
+    for (const CntnrResult& c : r.ResultTable) {
+        if (c.Cntnr->ContainerName() == name) {
+            return c.CntnrEnts.IsEmpty();
+        }
+    }
+    ADD_FAILURE() << "no container " << name.toStdString();
+    return true;
+}
+
+// On the generated trees of the differential tests (flat and nested, negative sizes, flags that
+// disagree with the tree, members out of order), with media as large as a given container, larger
+// than all, a share of the total or nothing: k is the smallest number for which one more medium
+// container would stay empty or nothing would be left, each asked of a whole run, and the result
+// is the whole run's with k.
+TEST(MediaRun, FollowsTheRuleForTheNumberOfMediaOnGeneratedTrees) {
+    for (int c = 0; c < 150; ++c) {
+        const uint64_t seed = 61000 + static_cast<uint64_t>(c);
+        test::RandomTrees gen(seed);
+        const test::RandomTreeOptions options = gen.RandomOptions(12);
+        const clsEntities tree = gen.Tree(options);
+        clsContainers given = gen.Containers(tree, options.sizes);
+        double total = 0.0;
+        for (const EntityPtr& e : tree) {
+            total += e->IsElement() ? std::max(e->EntitySize(), 0.0) : 0.0;
+        }
+        const double capacities[] = {given.Item(1 + gen.Below(given.Count()))->ContainerCapacity(),
+                                     total * 2.0, std::round(total / (2 + gen.Below(5))), 0.0};
+        const MediaRun::Medium medium{"Disc", capacities[gen.Below(4)]};
+        if (gen.Chance(0.3)) {
+            given = clsContainers();
+        }
+        const SortMethod method =
+            gen.Chance(0.5) ? SortMethod::LeastFree : SortMethod::StopAtSmallest;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + test::Describe(options) + ", medium " +
+                     std::to_string(medium.capacity) + ", " + std::to_string(given.Count()) +
+                     " given");
+        const std::optional<DistributionResult> media =
+            MediaRun::Run(given, medium, tree, method, "Root");
+        ASSERT_TRUE(media);
+        const int k = static_cast<int>(media->ResultTable.size()) - given.Count();
+        const int first = given.IsEmpty() ? 1 : 0;
+        ASSERT_GE(k, first);
+        const DistributionResult whole = WholeRun(given, medium, tree, method, k);
+        EXPECT_EQ(Rows(*media), Rows(whole));
+        for (int j = first; j < k; ++j) {
+            EXPECT_FALSE(WholeRun(given, medium, tree, method, j).Unsorted.IsEmpty()) << j;
+            EXPECT_FALSE(ReceivedNothing(WholeRun(given, medium, tree, method, j + 1),
+                                         MediaRun::ContainerName("Disc", j + 1)))
+                << j + 1;
+        }
+        EXPECT_TRUE(whole.Unsorted.IsEmpty() ||
+                    ReceivedNothing(WholeRun(given, medium, tree, method, k + 1),
+                                    MediaRun::ContainerName("Disc", k + 1)));
+    }
+}
+
+// 0.1 + 0.2 + 0.3 exceeds 0.6, but 0.3 + 0.2 + 0.1 does not. MaxKol comes from the largest
+// container of the run and all the candidates, so that the medium container after the larger
+// one takes all three, as in the whole run, and one medium container is enough.
+TEST(MediaRun, AMediumContainerAfterALargerOneHoldsAsManyAsFitTheLargest) {
+    const clsEntities tree = TreeBuilder()
+                                 .Element("a", 0.3)
+                                 .Element("b", 0.2)
+                                 .Element("c", 0.1)
+                                 .Element("x", 10)
+                                 .Build();
+    clsContainers given;
+    given.Add("Big", 10);
+    const MediaRun::Medium medium{"Disc", 0.6};
+    const std::optional<DistributionResult> media =
+        MediaRun::Run(given, medium, tree, SortMethod::LeastFree, "Root");
+    ASSERT_TRUE(media);
+    EXPECT_EQ(Rows(*media),
+              QStringList({"Big (10) used 10 free 0: x 10",
+                           "Disc 1 (0.6) used 0.6 free 0: a 0.3, b 0.2, c 0.1", "unsorted: "}));
+    EXPECT_EQ(Rows(*media), Rows(WholeRun(given, medium, tree, SortMethod::LeastFree, 1)));
+}
+
+TEST(MediaRun, RefusesATreeWhoseParentsRunInACircle) {
+    clsEntities tree = TreeBuilder().Group("G").Element("a", 3, "G").Element("b", 4).Build();
+    tree.Item("G")->SetParEnt(tree.Item("a"));
+    EXPECT_EQ(test::ErrorNumber([&] {
+                  MediaRun::Run(clsContainers(), MediaRun::Medium{"Disc", 5}, tree,
+                                SortMethod::LeastFree, "Root");
+              }),
+              str::TreeCycle);
+    test::CutParentLinks(tree);
 }
 
 }  // namespace

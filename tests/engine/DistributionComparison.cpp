@@ -2,9 +2,13 @@
 
 #include <bit>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
+#include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "engine/DistributionRun.h"
+#include "engine/ProcessingOrder.h"
 #include "reference/ReferenceDistribution.h"
 
 namespace tarvex::test {
@@ -26,14 +30,43 @@ std::string Names(const clsEntities& ents) {
     return names;
 }
 
+// The engine knows only the methods there are; a number other than 2 meant method 1 in the
+// window's 16-bit field, and the literal run still reads it so.
+SortMethod Method(int SortMethod) {
+    return SortMethod == 2 ? SortMethod::StopAtSmallest : SortMethod::LeastFree;
+}
+
 }  // namespace
 
 DistributionResult EngineRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
                              const QString& RootName) {
-    // The engine knows only the methods there are; a number other than 2 meant method 1 in the
-    // window's 16-bit field, and the literal run still reads it so.
-    const auto method = SortMethod == 2 ? SortMethod::StopAtSmallest : SortMethod::LeastFree;
-    return DistributionRun::Run(Cntnrs, Ents, method, RootName).value();
+    return DistributionRun::Run(Cntnrs, Ents, Method(SortMethod), RootName).value();
+}
+
+DistributionResult SteppedRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
+                              const QString& RootName, int shortestPrefix) {
+    if (Cntnrs.IsEmpty()) {
+        throw TarvexError(str::NoContainers);
+    }
+    DistributionRun::Options options;
+    options.shortestPrefix = shortestPrefix;
+    std::optional<DistributionRun> run =
+        DistributionRun::Begin(Ents, Method(SortMethod), RootName, std::move(options));
+    std::vector<double> capacities;
+    for (const ContainerPtr& c : Cntnrs) {
+        capacities.push_back(c->ContainerCapacity());
+    }
+    const std::vector<int> order = ProcessingOrder::Of(capacities);
+    for (size_t i = 0; i < order.size(); ++i) {
+        run->Fill(Cntnrs.Item(order[i] + 1), static_cast<int>(i) + 1,
+                  static_cast<int>(order.size()));
+    }
+    return run->TakeResult().value();
+}
+
+DistributionResult EngineRunAskingPrefixes(const clsContainers& Cntnrs, const clsEntities& Ents,
+                                           int SortMethod, const QString& RootName) {
+    return SteppedRun(Cntnrs, Ents, SortMethod, RootName, 1);
 }
 
 DistributionResult LiteralRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,

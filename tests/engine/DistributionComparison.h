@@ -17,6 +17,12 @@ using DistributionFn = std::function<DistributionResult(const clsContainers&, co
 // The engine's run (without a callback) and the literal one, behind one signature.
 DistributionResult EngineRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
                              const QString& RootName);
+// The engine's run given its containers one at a time, asking every container's question about
+// prefixes as short as `shortestPrefix` (1: on any tree; the largest int: never).
+DistributionResult SteppedRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
+                              const QString& RootName, int shortestPrefix);
+DistributionResult EngineRunAskingPrefixes(const clsContainers& Cntnrs, const clsEntities& Ents,
+                                           int SortMethod, const QString& RootName);
 DistributionResult LiteralRun(const clsContainers& Cntnrs, const clsEntities& Ents, int SortMethod,
                               const QString& RootName);
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "DistributionComparison.h"
-#include "RandomTrees.h"
+#include "support/RandomTrees.h"
 
 namespace tarvex {
 namespace {
@@ -40,8 +40,11 @@ TEST_P(DistributionDifferential, EngineAgreesWithTheLiteralRun) {
         const int method = 1 + gen.Below(2);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", method " + std::to_string(method) + ": " +
                      test::Describe(options));
-        EXPECT_EQ(test::Outcome(test::EngineRun, containers, tree, method),
-                  test::Outcome(test::LiteralRun, containers, tree, method));
+        const std::string literal = test::Outcome(test::LiteralRun, containers, tree, method);
+        EXPECT_EQ(test::Outcome(test::EngineRun, containers, tree, method), literal);
+        // The questions about prefixes, which the engine asks only of larger trees, asked here.
+        EXPECT_EQ(test::Outcome(test::EngineRunAskingPrefixes, containers, tree, method), literal)
+            << "asking about prefixes";
     }
 }
 

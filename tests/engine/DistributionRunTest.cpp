@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "DistributionComparison.h"
-#include "RandomTrees.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "engine/DistributionRun.h"
 #include "engine/TreeOperations.h"
 #include "support/NamesAndErrors.h"
+#include "support/RandomTrees.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {
@@ -213,6 +213,42 @@ TEST_P(DistributionExamples, RefuseWhatCannotBeRun) {
     cyclic.Item("Docs")->SetParEnt(cyclic.Item("a.txt"));
     EXPECT_EQ(error(one, cyclic, "Root"), str::TreeCycle);
     test::CutParentLinks(cyclic);
+}
+
+// Rings that leave the tree: a parent link to an entity outside the collection whose own link
+// comes back, and flagged groups whose parents are outside entities named like each other. The
+// literal run would never end on the second, so only the engine is asked.
+TEST(DistributionRun, RefusesRingsThroughEntitiesOutsideTheTree) {
+    const clsContainers one = Boxes({{"Box", 10}});
+    const auto outside = [](const QString& name, const EntityPtr& parent) {
+        auto e = std::make_shared<clsEntity>();
+        e->SetEntityName(name);
+        e->SetHasChildren(true);
+        e->SetParEnt(parent);
+        return e;
+    };
+    clsEntities links = DocsTree();
+    const EntityPtr elsewhere = outside("elsewhere", links.Item("a.txt"));
+    links.Item("a.txt")->SetParEnt(elsewhere);
+    EXPECT_EQ(
+        test::ErrorNumber([&] { DistributionRun::Run(one, links, SortMethod::LeastFree, "Root"); }),
+        str::TreeCycle);
+    elsewhere->SetParEnt(nullptr);
+    test::CutParentLinks(links);
+
+    clsEntities names = TreeBuilder().Group("G").Group("K").Element("e", 3, "G").Build();
+    names.Item("G")->SetParEnt(outside("K", nullptr));
+    names.Item("K")->SetParEnt(outside("G", nullptr));
+    names.Item("K")->SetHasChildren(true);
+    EXPECT_EQ(
+        test::ErrorNumber([&] { DistributionRun::Run(one, names, SortMethod::LeastFree, "Root"); }),
+        str::TreeCycle);
+    // Without the flags the descent stops at once, and the tree is run.
+    names.Item("K")->SetHasChildren(false);
+    EXPECT_EQ(
+        test::ErrorNumber([&] { DistributionRun::Run(one, names, SortMethod::LeastFree, "Root"); }),
+        0);
+    test::CutParentLinks(names);
 }
 
 // Sizes near the end of the double range: group sums overflow to infinity or become not a number,

@@ -3,12 +3,12 @@
 #include <bit>
 #include <functional>
 
-#include "RandomTrees.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "engine/TreeOperations.h"
 #include "reference/ReferenceTreeOperations.h"
 #include "support/NamesAndErrors.h"
+#include "support/RandomTrees.h"
 #include "support/TreeBuilder.h"
 
 namespace tarvex {

@@ -238,5 +238,70 @@ TEST(ContainerSearch, FindsTheCounterWinner) {
     }
 }
 
+// The first combination in counter order of at most maxKol members that fits and leaves at most
+// maxFree and less than the capacity, straight from the counter.
+std::vector<int> FirstLeavingByCounter(const SearchProblem& p, const Forest& f, double maxFree) {
+    const int n = p.Count();
+    for (uint32_t number = 1; number < (uint32_t{1} << n); ++number) {
+        if (p.maxKol > 0 && std::popcount(number) > p.maxKol) {
+            continue;
+        }
+        std::vector<int> kept;
+        double sum = 0.0;
+        for (int k = 0; k < n; ++k) {
+            if ((number >> k & 1U) != 0 &&
+                std::none_of(kept.begin(), kept.end(), [&](int j) { return Excludes(f, j, k); })) {
+                kept.push_back(k);
+                sum += p.sizes[static_cast<size_t>(k)];
+            }
+        }
+        const double free = p.capacity - sum;
+        if (sum <= p.capacity && free <= maxFree && free < p.capacity) {
+            return kept;
+        }
+    }
+    return {};
+}
+
+// The free spaces asked about: none, the least the counter reaches, the smallest candidate's
+// size, a share of the capacity, and more than the capacity.
+std::vector<double> FreeSpacesToAsk(const SearchProblem& p, const Forest& f) {
+    const std::vector<int> best = CounterWinner(p, f);
+    double sum = 0.0;
+    for (int k : best) {
+        sum += p.sizes[static_cast<size_t>(k)];
+    }
+    return {0.0, best.empty() ? p.capacity : p.capacity - sum, p.minCandSize,
+            std::floor(p.capacity / 3.0), p.capacity + 1.0};
+}
+
+TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpace) {
+    constexpr uint64_t kSeed = 73001;
+    for (int c = 0; c < kCases; ++c) {
+        std::mt19937_64 rng(kSeed + static_cast<uint64_t>(c));
+        const int n = 1 + static_cast<int>(rng() % 16);
+        const auto kind = static_cast<Sizes>(rng() % 6);
+        const Forest forest = RandomForest(rng, n);
+        SearchProblem problem;
+        problem.sizes = RandomSizes(rng, forest, kind);
+        Describe(forest, problem);
+        SetLimits(rng, problem);
+        for (double maxFree : FreeSpacesToAsk(problem, forest)) {
+            SCOPED_TRACE("seed " + std::to_string(kSeed + static_cast<uint64_t>(c)) + ", " +
+                         std::to_string(n) + " candidates, sizes of kind " +
+                         std::to_string(static_cast<int>(kind)) + ", at most " +
+                         std::to_string(maxFree) + " free of " + std::to_string(problem.capacity));
+            const std::vector<int> first = FirstLeavingByCounter(problem, forest, maxFree);
+            ProgressGate gate({});
+            const SearchAnswer quick = ContainerSearch::FirstLeaving(problem, maxFree, gate);
+            EXPECT_EQ(quick.Found(), !first.empty());
+            EXPECT_EQ(quick.members, first);
+            const SearchAnswer exact = ContainerSearch::FirstLeaving(problem, maxFree, gate, 0);
+            EXPECT_EQ(exact.Found(), !first.empty()) << "without the short try";
+            EXPECT_EQ(exact.members, first) << "without the short try";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvex

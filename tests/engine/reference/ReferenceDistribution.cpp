@@ -125,7 +125,10 @@ std::vector<bool> SearchContainer(double Cap, const clsEntities& CandEnts, const
     return BestComb;
 }
 
-void Withdraw(const clsEntities& CntnrEnts, clsEntities& CandEnts, const QString& RootName) {
+}  // namespace
+
+void ReferenceDistribution::Withdraw(const clsEntities& CntnrEnts, clsEntities& CandEnts,
+                                     const QString& RootName) {
     clsEntities TrialEnts = MixEnts(CntnrEnts, clsEntities(), false, CandEnts);
     for (const EntityPtr& e : CntnrEnts) {
         if (e->HasChildren()) {
@@ -156,8 +159,6 @@ void Withdraw(const clsEntities& CntnrEnts, clsEntities& CandEnts, const QString
         }
     }
 }
-
-}  // namespace
 
 DistributionResult ReferenceDistribution::Run(const clsContainers& Cntnrs, const clsEntities& Ents,
                                               int SortMethod, const QString& RootName) {

@@ -16,6 +16,10 @@ class ReferenceDistribution {
 public:
     static DistributionResult Run(const clsContainers& Cntnrs, const clsEntities& Ents,
                                   int SortMethod, const QString& RootName);
+    // The withdrawal after one container: the placed entities, the candidates below them and the
+    // relatives of these leave the candidate list.
+    static void Withdraw(const clsEntities& CntnrEnts, clsEntities& CandEnts,
+                         const QString& RootName);
 };
 
 }  // namespace tarvex::reference

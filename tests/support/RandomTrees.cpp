@@ -1,4 +1,4 @@
-#include "RandomTrees.h"
+#include "support/RandomTrees.h"
 
 #include <algorithm>
 #include <cmath>

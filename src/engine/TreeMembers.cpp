@@ -1,0 +1,79 @@
+#include "engine/TreeMembers.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(Ents), gate_(gate) {
+    const auto n = static_cast<size_t>(Ents.Count());
+    members_.reserve(n);
+    byAddress_.reserve(n);
+    std::vector<std::pair<size_t, int>> hashes;
+    hashes.reserve(n);
+    int index = 0;
+    for (const EntityPtr& e : Ents) {
+        gate.Tick();
+        members_.push_back(e.get());
+        byAddress_.emplace_back(e.get(), index);
+        hashes.emplace_back(qHash(e->EntityName()), index);
+        ++index;
+    }
+    const auto ticking = [&gate](const auto& a, const auto& b) {
+        gate.Tick();
+        return a < b;
+    };
+    std::sort(byAddress_.begin(), byAddress_.end(), ticking);
+    parentIndex_.reserve(n);
+    for (const clsEntity* e : members_) {
+        gate.Tick();
+        const clsEntity* up = e->ParEnt().get();
+        const int i = up != nullptr ? IndexOf(up) : kNoParent;
+        parentIndex_.push_back(up != nullptr && i < 0 ? kOutside : i);
+    }
+    std::sort(hashes.begin(), hashes.end(), ticking);
+    for (size_t i = 1; i < hashes.size() && unique_; ++i) {
+        // Equal hashes are compared by name: the same name twice, or a collision.
+        for (size_t j = i; j-- > 0 && hashes[j].first == hashes[i].first;) {
+            if (members_[static_cast<size_t>(hashes[j].second)]->EntityName() ==
+                members_[static_cast<size_t>(hashes[i].second)]->EntityName()) {
+                unique_ = false;
+                break;
+            }
+        }
+    }
+}
+
+int TreeMembers::IndexOf(const clsEntity* e) const {
+    const auto it = std::lower_bound(byAddress_.begin(), byAddress_.end(), e,
+                                     [](const std::pair<const clsEntity*, int>& entry,
+                                        const clsEntity* key) { return entry.first < key; });
+    return it != byAddress_.end() && it->first == e ? it->second : -1;
+}
+
+int TreeMembers::NameParentIndex(int index) const {
+    const int up = ParentIndex(index);
+    if (unique_ && up != kOutside) {
+        return up;
+    }
+    const clsEntity* named = NameParent(Member(index));
+    return named != nullptr ? IndexOf(named) : -1;
+}
+
+const clsEntity* TreeMembers::NamedLike(const clsEntity& e) const {
+    if (unique_ && IndexOf(&e) >= 0) {
+        return &e;
+    }
+    if (!byName_) {
+        byName_.emplace();
+        byName_->reserve(ents_.Count());
+        for (const EntityPtr& m : ents_) {
+            gate_.Tick();
+            if (!byName_->contains(m->EntityName())) {
+                byName_->insert(m->EntityName(), m.get());
+            }
+        }
+    }
+    return byName_->value(e.EntityName(), nullptr);
+}
+
+}  // namespace tarvex
