@@ -152,7 +152,11 @@ std::optional<FewestRun::Outcome> FewestRun::Run(const clsContainers& given,
                                                  double seconds,
                                                  const std::function<bool()>& cancelled,
                                                  const ProgressCallback& progress) {
-    CandidateForest::RefuseCycles(tree);
+    {
+        // The check asks nothing of the progress callback: it is linear in the tree.
+        ProgressGate quiet({});
+        CandidateForest::RefuseCycles(TreeMembers(tree, quiet), quiet);
+    }
     Outcome outcome;
     std::optional<DistributionResult> first;
     if (!given.IsEmpty()) {
