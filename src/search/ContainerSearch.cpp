@@ -96,6 +96,11 @@ public:
         if (!improves || !lo || *lo > hi_) {
             return SearchAnswer::No();
         }
+        // The same layers as the whole search: without them a flat list of many files is
+        // built member by member, each member asking about the whole list again.
+        flat_ = FlatAmongTakeable();
+        decision_.AllowLongSweeps(flat_);
+        residuesReady_ = flat_ && residues_.Prepare(hi_);
         return FirstIn(std::max(*lo, *improves), {});
     }
 

@@ -303,5 +303,56 @@ TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpace) {
     }
 }
 
+// One folder holding every file, first or last in the list and too large to be taken whole: a
+// flat list of files under it, which the narrowed question answers as the whole search does, by
+// the flat walk or, for sizes that agree modulo a large number, the residue table.
+TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpaceInOneFolder) {
+    constexpr uint64_t kSeed = 74001;
+    constexpr double kPrime = 1000003.0;
+    for (int c = 0; c < kCases / 4; ++c) {
+        std::mt19937_64 rng(kSeed + static_cast<uint64_t>(c));
+        const int files = 6 + static_cast<int>(rng() % 9);
+        const bool residues = c % 2 == 0;
+        const bool folderFirst = Uniform(rng) < 0.7;
+        Forest forest;
+        forest.parent.assign(static_cast<size_t>(files + 1), folderFirst ? 0 : files);
+        forest.flagged.assign(static_cast<size_t>(files + 1), 1);
+        const size_t folder = folderFirst ? 0 : static_cast<size_t>(files);
+        forest.parent[folder] = -1;
+        SearchProblem problem;
+        problem.sizes.assign(static_cast<size_t>(files + 1), 0.0);
+        double total = 0.0;
+        for (size_t i = 0; i < problem.sizes.size(); ++i) {
+            if (i != folder) {
+                problem.sizes[i] = residues ? (1 + static_cast<double>(rng() % 40)) * kPrime + 1
+                                            : RandomSize(rng, Sizes::Bytes);
+                total += problem.sizes[i];
+            }
+        }
+        problem.sizes[folder] = total;
+        Describe(forest, problem);
+        // Now and then exactly what some files hold, so that a set fills the container.
+        double some = 0.0;
+        for (size_t i = 0; i < problem.sizes.size(); ++i) {
+            some += i != folder && Uniform(rng) < 0.5 ? problem.sizes[i] : 0.0;
+        }
+        problem.capacity = Uniform(rng) < 0.5 && some > 0.0
+                               ? some
+                               : std::round(total * (0.2 + 0.6 * Uniform(rng)));
+        problem.maxKol = Uniform(rng) < 0.2 ? static_cast<int32_t>(1 + rng() % 4) : 0;
+        problem.minCandSize = *std::min_element(problem.sizes.begin(), problem.sizes.end());
+        for (double maxFree : FreeSpacesToAsk(problem, forest)) {
+            SCOPED_TRACE("seed " + std::to_string(kSeed + static_cast<uint64_t>(c)) + ", " +
+                         std::to_string(files) + " files, at most " + std::to_string(maxFree) +
+                         " free of " + std::to_string(problem.capacity));
+            const std::vector<int> first = FirstLeavingByCounter(problem, forest, maxFree);
+            ProgressGate gate({});
+            EXPECT_EQ(ContainerSearch::FirstLeaving(problem, maxFree, gate).members, first);
+            EXPECT_EQ(ContainerSearch::FirstLeaving(problem, maxFree, gate, 0).members, first)
+                << "without the short try";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvex
