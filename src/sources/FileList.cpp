@@ -58,29 +58,26 @@ std::optional<int64_t> WholeNumber(std::string_view text, bool& tooLarge) {
     return tooLarge ? std::nullopt : std::optional<int64_t>(value);
 }
 
-// Only a leading "./" (from find .) may hold a part that is no name.
+// Only a leading "./" (from find .) may hold a part that is no name. Walked in place, part by
+// part: this runs once per record of lists of millions.
 bool HasBadPart(std::string_view path) {
-    std::vector<std::string_view> parts;
-    for (size_t start = 0;;) {
+    if (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);  // a folder's trailing "/"
+    }
+    const bool several = path.find('/') != std::string_view::npos;
+    for (size_t start = 0, i = 0;; ++i) {
         const size_t slash = path.find('/', start);
-        parts.push_back(
-            path.substr(start, slash == std::string_view::npos ? slash : slash - start));
-        if (slash == std::string_view::npos) {
-            break;
-        }
-        start = slash + 1;
-    }
-    if (parts.size() > 1 && parts.back().empty()) {
-        parts.pop_back();  // a folder's trailing "/"
-    }
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string_view p = parts[i];
-        const bool leading = i == 0 && parts.size() > 1;
+        const std::string_view p =
+            path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        const bool leading = i == 0 && several;
         if ((p.empty() && !leading) || (p == "." && !leading) || p == "..") {
             return true;
         }
+        if (slash == std::string_view::npos) {
+            return false;
+        }
+        start = slash + 1;
     }
-    return false;
 }
 
 Record ReadRecord(std::string_view bytes, int line, const QString& shown) {

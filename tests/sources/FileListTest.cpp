@@ -11,6 +11,7 @@
 #include "base/TarvexError.h"
 #include "sources/CatalogueScanner.h"
 #include "sources/FileList.h"
+#include "support/NamesAndErrors.h"
 
 namespace tarvex {
 namespace {
@@ -117,6 +118,43 @@ TEST_F(FileListTest, TheTopFolderIsTheOneEveryPathLiesIn) {
         const ScanOutcome outcome = FileList::Parse(c.list, false, "l");
         ASSERT_FALSE(outcome.entries.empty());
         EXPECT_EQ(outcome.entries.front().name, c.top);
+    }
+}
+
+// Only a leading "./" or "/" may hold a part that is no name; a folder's one trailing "/" is no
+// part. Every other empty, "." or ".." part refuses the record, wherever it stands.
+TEST(FileListParts, PartsThatAreNoNameRefuseTheRecord) {
+    const struct {
+        const char* path;
+        bool refused;
+    } cases[] = {
+        {"/photos/a.jpg", false},
+        {"./photos/a.jpg", false},
+        {"photos/a.jpg", false},
+        {"photos/trip/", false},
+        {"./photos/", false},
+        {"/photos/", false},
+        {"photos//a.jpg", true},
+        {"photos/./a.jpg", true},
+        {"photos/../a.jpg", true},
+        {"../photos/a.jpg", true},
+        {"//photos/a.jpg", true},
+        {".//photos/a.jpg", true},
+        {"photos/a.jpg/.", true},
+        {"photos/..", true},
+        {"photos/trip//", true},
+        {"./", true},
+        {"/", true},
+        {".", true},
+        {"..", true},
+        {"../", true},
+        {"photos/./", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QByteArray list = QByteArray("1\t") + c.path + "\n";
+        const int error = test::ErrorNumber([&] { FileList::Parse(list, false, "l"); });
+        EXPECT_EQ(error == str::BatchListBadPart, c.refused) << error;
     }
 }
 
