@@ -36,7 +36,8 @@ void Check(const KeyedList<Item>& list, const Expected& expected, const std::vec
         const std::shared_ptr<Item>& item = list.At(static_cast<int>(i) + 1);
         ASSERT_EQ(item->name, expected.names[i]) << "position " << i + 1;
         if (!expected.keys[i].isEmpty()) {
-            ASSERT_EQ(list.At(expected.keys[i]).get(), item.get()) << expected.keys[i].toStdString();
+            ASSERT_EQ(list.At(expected.keys[i]).get(), item.get())
+                << expected.keys[i].toStdString();
         }
     }
     const auto same = [rule](const QString& a, const QString& b) {
@@ -59,8 +60,8 @@ void Check(const KeyedList<Item>& list, const Expected& expected, const std::vec
 TEST(KeyedList, KeepsOrderAndKeysThroughEveryEdit) {
     for (const KeyRule rule : {KeyRule::IgnoreCase, KeyRule::Exact}) {
         for (const uint32_t seed : {1u, 2u, 3u}) {
-            SCOPED_TRACE(testing::Message() << "rule " << static_cast<int>(rule) << " seed "
-                                            << seed);
+            SCOPED_TRACE(testing::Message()
+                         << "rule " << static_cast<int>(rule) << " seed " << seed);
             std::mt19937 random(seed);
             std::vector<QString> pool;
             for (int i = 0; i < 300; ++i) {
@@ -77,15 +78,16 @@ TEST(KeyedList, KeepsOrderAndKeysThroughEveryEdit) {
                 const int count = list.Count();
                 if (op < 6 || count == 0) {
                     // Put in, at the end or anywhere, with a key from the pool or none.
-                    const QString key = random() % 8 == 0 ? QString() : pool[random() % pool.size()];
-                    const int position = op < 3 ? count + 1 : static_cast<int>(random() % (count + 1)) + 1;
+                    const QString key =
+                        random() % 8 == 0 ? QString() : pool[random() % pool.size()];
+                    const int position =
+                        op < 3 ? count + 1 : static_cast<int>(random() % (count + 1)) + 1;
                     auto item = std::make_shared<Item>(Item{QStringLiteral("m%1").arg(made++)});
                     bool taken = false;
                     for (const QString& k : expected.keys) {
-                        taken = taken || (!key.isEmpty() &&
-                                          (rule == KeyRule::Exact
-                                               ? k == key
-                                               : k == key.toCaseFolded()));
+                        taken = taken ||
+                                (!key.isEmpty() &&
+                                 (rule == KeyRule::Exact ? k == key : k == key.toCaseFolded()));
                     }
                     const int error = ErrorNumber([&] {
                         if (position == count + 1 && op < 3) {
@@ -118,7 +120,8 @@ TEST(KeyedList, KeepsOrderAndKeysThroughEveryEdit) {
                         }
                     }
                     const int error = ErrorNumber([&] { list.Remove(key); });
-                    ASSERT_EQ(error, found == expected.keys.size() ? str::MissingKey : 0) << key.toStdString();
+                    ASSERT_EQ(error, found == expected.keys.size() ? str::MissingKey : 0)
+                        << key.toStdString();
                     if (found != expected.keys.size()) {
                         expected.names.erase(expected.names.begin() +
                                              static_cast<std::ptrdiff_t>(found));
