@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,13 @@ enum class KeyRule {
 // The ordered, optionally keyed sequence behind clsEntities and clsContainers: members keep the
 // order in which they were appended, positions run from 1 without gaps, and keys are unique,
 // without regard to letter case unless the list was made with KeyRule::Exact. Lookup by key goes
-// through a hash of the case-folded key. Failures throw TarvexError and leave the list unchanged.
+// through a table of positions found by the hash of the key as the rule makes it (case-folded
+// once, when the member comes in). Failures throw TarvexError and leave the list unchanged.
+//
+// The table holds 8 bytes a slot, a position and the key's hash, at most half full, rather than a
+// hash of strings to members: trees of a million members are built through it. Putting a member
+// in or taking one out anywhere but at the end renumbers the positions after it in the table, as
+// it moves the members after it in the sequence.
 template <typename T>
 class KeyedList {
 public:
@@ -36,17 +43,7 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     bool IsEmpty() const { return items_.empty(); }
 
-    void Append(Ptr item, const QString& key) {
-        QString folded = key.isEmpty() ? QString() : Key(key);
-        if (!folded.isEmpty() && index_.contains(folded)) {
-            throw TarvexError(str::DuplicateKey, {key});
-        }
-        if (!folded.isEmpty()) {
-            index_.insert(folded, item);
-        }
-        items_.push_back(std::move(item));
-        keys_.push_back(std::move(folded));
-    }
+    void Append(Ptr item, const QString& key) { Put(items_.size(), std::move(item), key); }
 
     // Puts an item at a 1-based position from 1 to Count() + 1; the members from there on move
     // one place back.
@@ -55,16 +52,7 @@ public:
             throw TarvexError(str::PositionOutOfRange,
                               {QString::number(position), QString::number(Count())});
         }
-        QString folded = key.isEmpty() ? QString() : Key(key);
-        if (!folded.isEmpty() && index_.contains(folded)) {
-            throw TarvexError(str::DuplicateKey, {key});
-        }
-        if (!folded.isEmpty()) {
-            index_.insert(folded, item);
-        }
-        const auto at = static_cast<std::ptrdiff_t>(position - 1);
-        items_.insert(items_.begin() + at, std::move(item));
-        keys_.insert(keys_.begin() + at, std::move(folded));
+        Put(static_cast<size_t>(position - 1), std::move(item), key);
     }
 
     // The 1-based position of that very member, or 0 when it is not one.
@@ -80,17 +68,20 @@ public:
     }
 
     const Ptr& At(const QString& key) const {
-        const auto it = index_.constFind(Key(key));
-        if (it == index_.constEnd()) {
+        const size_t index = IndexOf(Key(key));
+        if (index == kMissing) {
             throw TarvexError(str::MissingKey, {key});
         }
-        return it.value();
+        return items_[index];
     }
 
     // The member under a key, or null: for callers that test for presence.
-    Ptr Find(const QString& key) const { return index_.value(Key(key)); }
+    Ptr Find(const QString& key) const {
+        const size_t index = IndexOf(Key(key));
+        return index == kMissing ? Ptr() : items_[index];
+    }
 
-    bool ContainsKey(const QString& key) const { return index_.contains(Key(key)); }
+    bool ContainsKey(const QString& key) const { return IndexOf(Key(key)) != kMissing; }
 
     void RemoveAt(int position) {
         CheckPosition(position);
@@ -98,26 +89,36 @@ public:
     }
 
     void Remove(const QString& key) {
-        const QString folded = Key(key);
-        const auto it = index_.constFind(folded);
-        if (it == index_.constEnd()) {
+        const size_t index = IndexOf(Key(key));
+        if (index == kMissing) {
             throw TarvexError(str::MissingKey, {key});
         }
-        // Searching from the back finds recently added members (the usual case) at once.
-        EraseAt(static_cast<size_t>(PositionOf(it.value().get()) - 1));
+        EraseAt(index);
     }
 
     void Clear() {
         items_.clear();
         keys_.clear();
-        index_.clear();
+        slots_.clear();
+        keyed_ = 0;
     }
 
     const_iterator begin() const { return items_.begin(); }
     const_iterator end() const { return items_.end(); }
 
 private:
+    static constexpr size_t kMissing = static_cast<size_t>(-1);
+    static constexpr size_t kFirstSlots = 16;
+
+    // A keyed member's 0-based index plus one (0 for a free slot) and the hash of its key.
+    struct Slot {
+        uint32_t index = 0;
+        uint32_t hash = 0;
+    };
+
     QString Key(const QString& key) const { return rule_ == KeyRule::Exact ? key : FoldKey(key); }
+    static uint32_t HashOf(const QString& key) { return static_cast<uint32_t>(qHash(key, 0)); }
+    size_t Mask() const { return slots_.size() - 1; }
 
     void CheckPosition(int position) const {
         if (position < 1 || position > Count()) {
@@ -126,18 +127,109 @@ private:
         }
     }
 
+    // The slot that holds that key as the rule makes it, or the free slot where it would go.
+    size_t SlotOf(const QString& key, uint32_t hash) const {
+        for (size_t slot = hash & Mask();; slot = (slot + 1) & Mask()) {
+            const Slot& s = slots_[slot];
+            if (s.index == 0 || (s.hash == hash && keys_[s.index - 1] == key)) {
+                return slot;
+            }
+        }
+    }
+
+    size_t IndexOf(const QString& key) const {
+        if (key.isEmpty() || slots_.empty()) {
+            return kMissing;
+        }
+        const Slot& s = slots_[SlotOf(key, HashOf(key))];
+        return s.index == 0 ? kMissing : s.index - 1;
+    }
+
+    // Every slot whose index is `from` or after moves by `step`.
+    void Renumber(size_t from, int step) {
+        for (Slot& s : slots_) {
+            if (s.index > from) {
+                s.index = static_cast<uint32_t>(static_cast<int64_t>(s.index) + step);
+            }
+        }
+    }
+
+    void Put(size_t index, Ptr item, const QString& key) {
+        QString folded = key.isEmpty() ? QString() : Key(key);
+        if (!folded.isEmpty()) {
+            if ((keyed_ + 1) * 2 > slots_.size()) {
+                Grow();
+            }
+            const uint32_t hash = HashOf(folded);
+            const size_t slot = SlotOf(folded, hash);
+            if (slots_[slot].index != 0) {
+                throw TarvexError(str::DuplicateKey, {key});
+            }
+            if (index < items_.size()) {
+                Renumber(index, 1);
+            }
+            slots_[slot] = {static_cast<uint32_t>(index + 1), hash};
+            ++keyed_;
+        } else if (index < items_.size()) {
+            Renumber(index, 1);
+        }
+        const auto at = static_cast<std::ptrdiff_t>(index);
+        items_.insert(items_.begin() + at, std::move(item));
+        keys_.insert(keys_.begin() + at, std::move(folded));
+    }
+
     void EraseAt(size_t index) {
         if (!keys_[index].isEmpty()) {
-            index_.remove(keys_[index]);
+            Free(SlotOf(keys_[index], HashOf(keys_[index])));
+            --keyed_;
         }
+        Renumber(index + 1, -1);
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
         keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+
+    // Empties a slot and moves the slots after it that probed past it back, so that every probe
+    // still ends at its key or at the first free slot (no markers of removed keys).
+    void Free(size_t slot) {
+        for (size_t next = (slot + 1) & Mask();; next = (next + 1) & Mask()) {
+            const Slot& s = slots_[next];
+            if (s.index == 0) {
+                break;
+            }
+            const size_t home = s.hash & Mask();
+            // The member at `next` may move to `slot` when its home is not in (slot, next].
+            const bool between =
+                slot <= next ? (slot < home && home <= next) : (slot < home || home <= next);
+            if (!between) {
+                slots_[slot] = s;
+                slot = next;
+            }
+        }
+        slots_[slot] = Slot{};
+    }
+
+    // Twice the slots. The old table is walked in order, so that its members land near their old
+    // places and the new table is written almost in sequence; the hashes kept in the slots spare
+    // reading the keys again.
+    void Grow() {
+        std::vector<Slot> old(std::max(kFirstSlots, slots_.size() * 2));
+        old.swap(slots_);
+        for (const Slot& s : old) {
+            if (s.index != 0) {
+                size_t slot = s.hash & Mask();
+                while (slots_[slot].index != 0) {
+                    slot = (slot + 1) & Mask();
+                }
+                slots_[slot] = s;
+            }
+        }
     }
 
     KeyRule rule_;
     std::vector<Ptr> items_;
     std::vector<QString> keys_;  // the key of each position as the rule makes it, empty for none
-    QHash<QString, Ptr> index_;
+    std::vector<Slot> slots_;    // found by hash and linear probing
+    size_t keyed_ = 0;           // the members with a key
 };
 
 }  // namespace tarvex

@@ -1,5 +1,7 @@
 #include "report/ResultReport.h"
 
+#include <utility>
+
 #include "base/AtomicFileWriter.h"
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
@@ -33,13 +35,18 @@ struct ReportTexts {
           notSorted(s.StringFromIniFile(str::NotSorted)) {}
 };
 
-// Collects the report line by line, each ending in CR LF, and knows what differs in HTML.
+// Collects the report line by line, each ending in CR LF, and knows what differs in HTML. The
+// text is kept as UTF-8 line by line rather than converted once at the end: a report of a million
+// entries would otherwise hold its UTF-16 form and its UTF-8 copy at once.
 struct ReportLines {
     bool html;
     const QLocale& locale;
-    QString text;
+    QByteArray text;
 
-    void Line(const QString& line) { text += line + QStringLiteral("\r\n"); }
+    void Line(const QString& line) {
+        text += line.toUtf8();
+        text += "\r\n";
+    }
     // A content line: "<BR>" at its end in HTML.
     void Content(const QString& line) { Line(html ? line + QStringLiteral("<BR>") : line); }
     QString Name(const QString& name) const { return html ? name.toHtmlEscaped() : name; }
@@ -142,7 +149,7 @@ QByteArray ResultReport::Build(const DistributionResult& result, ReportFormat fo
     if (out.html) {
         WriteHtmlFoot(out);
     }
-    return out.text.toUtf8();
+    return std::move(out.text);
 }
 
 void ResultReport::WriteToFile(const QString& path, const DistributionResult& result,

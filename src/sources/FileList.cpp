@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/InterruptFlag.h"
@@ -58,29 +59,26 @@ std::optional<int64_t> WholeNumber(std::string_view text, bool& tooLarge) {
     return tooLarge ? std::nullopt : std::optional<int64_t>(value);
 }
 
-// Only a leading "./" (from find .) may hold a part that is no name.
+// Only a leading "./" (from find .) may hold a part that is no name. Walked in place, part by
+// part: this runs once per record of lists of millions.
 bool HasBadPart(std::string_view path) {
-    std::vector<std::string_view> parts;
-    for (size_t start = 0;;) {
+    if (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);  // a folder's trailing "/"
+    }
+    const bool several = path.find('/') != std::string_view::npos;
+    for (size_t start = 0, i = 0;; ++i) {
         const size_t slash = path.find('/', start);
-        parts.push_back(
-            path.substr(start, slash == std::string_view::npos ? slash : slash - start));
-        if (slash == std::string_view::npos) {
-            break;
-        }
-        start = slash + 1;
-    }
-    if (parts.size() > 1 && parts.back().empty()) {
-        parts.pop_back();  // a folder's trailing "/"
-    }
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string_view p = parts[i];
-        const bool leading = i == 0 && parts.size() > 1;
+        const std::string_view p =
+            path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        const bool leading = i == 0 && several;
         if ((p.empty() && !leading) || (p == "." && !leading) || p == "..") {
             return true;
         }
+        if (slash == std::string_view::npos) {
+            return false;
+        }
+        start = slash + 1;
     }
-    return false;
 }
 
 Record ReadRecord(std::string_view bytes, int line, const QString& shown) {
@@ -112,14 +110,33 @@ Record ReadRecord(std::string_view bytes, int line, const QString& shown) {
     return {line, path, *size, path.back() == '/'};
 }
 
+// The node of every folder that some record's path ran through, by the whole text of that
+// folder's path: the records of a list share few folders, so that most of them find theirs in one
+// look instead of one per part. A folder passed once was checked then and cannot become a file
+// afterwards (that record would be a repeat), so the parts it covers need no check again.
+using PassedFolders = std::unordered_map<std::string_view, int32_t>;
+
 // Puts a record's path into the tree of names, checked against the records before it: no path
 // twice (a file and a folder of one name neither), none below a file.
-void Place(ListedPaths& paths, const Record& r, const QString& shown) {
+void Place(ListedPaths& paths, PassedFolders& passed, const Record& r, const QString& shown) {
     const std::string_view key = r.isFolder ? r.path.substr(0, r.path.size() - 1) : r.path;
+    const size_t lastSlash = key.rfind('/');
     int32_t node = ListedPaths::kNone;
-    for (size_t start = 0;;) {
+    size_t start = 0;
+    bool known = false;
+    if (lastSlash != std::string_view::npos) {
+        if (const auto it = passed.find(key.substr(0, lastSlash)); it != passed.end()) {
+            node = it->second;
+            start = lastSlash + 1;
+            known = true;
+        }
+    }
+    for (;;) {
         const size_t slash = key.find('/', start);
         const bool last = slash == std::string_view::npos;
+        if (last && !known && lastSlash != std::string_view::npos) {
+            passed.emplace(key.substr(0, lastSlash), node);
+        }
         node = paths.FindOrAdd(node, key.substr(start, last ? slash : slash - start));
         ListedPaths::Node& n = paths[node];
         if (last) {
@@ -285,12 +302,13 @@ bool FileList::Read(TreeSink& sink) {
     const std::string_view all(bytes_.constData(), static_cast<size_t>(bytes_.size()));
     const char separator = nullSeparated_ ? '\0' : '\n';
     ListedPaths paths;
+    PassedFolders passed;
     TopFolder top;
     int line = 0;
     for (size_t start = 0; start < all.size();) {
         const size_t end = std::min(all.find(separator, start), all.size());
         const Record r = ReadRecord(all.substr(start, end - start), ++line, shownName_);
-        Place(paths, r, shownName_);
+        Place(paths, passed, r, shownName_);
         top.Take(r, shownName_);
         start = end + 1;
     }

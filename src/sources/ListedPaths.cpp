@@ -17,15 +17,20 @@ size_t Hash(int32_t parent, std::string_view name) {
 }  // namespace
 
 // The first free slot, or the one that holds that name: the table stays at most half full, so
-// every probe ends.
-size_t ListedPaths::Slot(int32_t parent, std::string_view name) const {
+// every probe ends. A slot keeps the low half of its name's hash, so that a probe past other
+// names rarely has to read their nodes and bytes.
+size_t ListedPaths::Slot(int32_t parent, std::string_view name, size_t hash) const {
     const size_t mask = slots_.size() - 1;
-    for (size_t slot = Hash(parent, name) & mask;; slot = (slot + 1) & mask) {
-        const int32_t node = slots_[slot];
-        if (node == kNone) {
+    const auto tag = static_cast<uint32_t>(hash);
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Entry& entry = slots_[slot];
+        if (entry.node == kNone) {
             return slot;
         }
-        const Node& n = nodes_[static_cast<size_t>(node)];
+        if (entry.tag != tag) {
+            continue;
+        }
+        const Node& n = nodes_[static_cast<size_t>(entry.node)];
         if (n.parent == parent && std::string_view(n.name, n.length) == name) {
             return slot;
         }
@@ -33,26 +38,36 @@ size_t ListedPaths::Slot(int32_t parent, std::string_view name) const {
 }
 
 int32_t ListedPaths::Find(int32_t parent, std::string_view name) const {
-    return slots_.empty() ? kNone : slots_[Slot(parent, name)];
+    return slots_.empty() ? kNone : slots_[Slot(parent, name, Hash(parent, name))].node;
 }
 
 int32_t ListedPaths::FindOrAdd(int32_t parent, std::string_view name) {
     if ((nodes_.size() + 1) * 2 > slots_.size()) {
         Grow();
     }
-    const size_t slot = Slot(parent, name);
-    if (slots_[slot] == kNone) {
-        slots_[slot] = static_cast<int32_t>(nodes_.size());
+    const size_t hash = Hash(parent, name);
+    Entry& entry = slots_[Slot(parent, name, hash)];
+    if (entry.node == kNone) {
+        entry = {static_cast<int32_t>(nodes_.size()), static_cast<uint32_t>(hash)};
         nodes_.push_back({name.data(), static_cast<uint32_t>(name.size()), parent});
     }
-    return slots_[slot];
+    return entry.node;
 }
 
+// Twice the slots, the old table walked in order so that the new one is written almost in
+// sequence; the hashes kept in the slots give every node its place without its name.
 void ListedPaths::Grow() {
-    slots_.assign(std::max(kFirstSlots, slots_.size() * 2), kNone);
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        const Node& n = nodes_[i];
-        slots_[Slot(n.parent, {n.name, n.length})] = static_cast<int32_t>(i);
+    std::vector<Entry> old(std::max(kFirstSlots, slots_.size() * 2));
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Entry& entry : old) {
+        if (entry.node != kNone) {
+            size_t slot = entry.tag & mask;
+            while (slots_[slot].node != kNone) {
+                slot = (slot + 1) & mask;
+            }
+            slots_[slot] = entry;
+        }
     }
 }
 

@@ -52,11 +52,17 @@ public:
     std::span<const int32_t> ChildrenOf(int32_t node) const;
 
 private:
-    size_t Slot(int32_t parent, std::string_view name) const;
+    // A node of the table and the low half of its name's hash, which also gives its first slot.
+    struct Entry {
+        int32_t node = kNone;
+        uint32_t tag = 0;
+    };
+
+    size_t Slot(int32_t parent, std::string_view name, size_t hash) const;
     void Grow();
 
     std::vector<Node> nodes_;
-    std::vector<int32_t> slots_;   // kNone or a node, found by hash and linear probing
+    std::vector<Entry> slots_;     // found by hash and linear probing
     std::vector<uint32_t> first_;  // where the children of each node begin in children_
     std::vector<int32_t> children_;
 };

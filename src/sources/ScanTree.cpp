@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
+
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 
@@ -17,12 +19,28 @@ QString ScanTree::PathOf(int folder) const {
 }
 
 int ScanTree::Add(int folder, std::string_view name, Kind kind, int64_t size) {
-    QString path =
-        PathOf(folder) + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    if (kind == Kind::Folder) {
+    return AddNamed(folder, PathBelow(folder, name, kind == Kind::Folder), kind, size);
+}
+
+// The full path made in one piece: most names are ASCII, whose bytes are their characters, and
+// this runs once per entry of trees of millions.
+QString ScanTree::PathBelow(int folder, std::string_view name, bool isFolder) const {
+    const QString parent = PathOf(folder);
+    const auto size = static_cast<qsizetype>(name.size());
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    QString path;
+    path.reserve(parent.size() + size + (isFolder ? 1 : 0));
+    path += parent;
+    if (ascii) {
+        path += QLatin1StringView(name.data(), size);
+    } else {
+        path += QString::fromUtf8(name.data(), size);
+    }
+    if (isFolder) {
         path += u'/';
     }
-    return AddNamed(folder, path, kind, size);
+    return path;
 }
 
 int ScanTree::AddNamed(int folder, const QString& name, Kind kind, int64_t size) {

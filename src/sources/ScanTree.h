@@ -59,6 +59,7 @@ private:
 
     int AddNamed(int folder, const QString& name, Kind kind, int64_t size);
     QString PathOf(int folder) const;
+    QString PathBelow(int folder, std::string_view name, bool isFolder) const;
     void SizeGroups();
 
     clsEntities ents_;

@@ -11,6 +11,7 @@
 #include "base/TarvexError.h"
 #include "sources/CatalogueScanner.h"
 #include "sources/FileList.h"
+#include "support/NamesAndErrors.h"
 
 namespace tarvex {
 namespace {
@@ -118,6 +119,70 @@ TEST_F(FileListTest, TheTopFolderIsTheOneEveryPathLiesIn) {
         ASSERT_FALSE(outcome.entries.empty());
         EXPECT_EQ(outcome.entries.front().name, c.top);
     }
+}
+
+// Only a leading "./" or "/" may hold a part that is no name; a folder's one trailing "/" is no
+// part. Every other empty, "." or ".." part refuses the record, wherever it stands.
+TEST(FileListParts, PartsThatAreNoNameRefuseTheRecord) {
+    const struct {
+        const char* path;
+        bool refused;
+    } cases[] = {
+        {"/photos/a.jpg", false},
+        {"./photos/a.jpg", false},
+        {"photos/a.jpg", false},
+        {"photos/trip/", false},
+        {"./photos/", false},
+        {"/photos/", false},
+        {"photos//a.jpg", true},
+        {"photos/./a.jpg", true},
+        {"photos/../a.jpg", true},
+        {"../photos/a.jpg", true},
+        {"//photos/a.jpg", true},
+        {".//photos/a.jpg", true},
+        {"photos/a.jpg/.", true},
+        {"photos/..", true},
+        {"photos/trip//", true},
+        {"./", true},
+        {"/", true},
+        {".", true},
+        {"..", true},
+        {"../", true},
+        {"photos/./", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QByteArray list = QByteArray("1\t") + c.path + "\n";
+        const int error = test::ErrorNumber([&] { FileList::Parse(list, false, "l"); });
+        EXPECT_EQ(error == str::BatchListBadPart, c.refused) << error;
+    }
+}
+
+// Records that share their folders meet the checks of the records before them whatever they
+// share: a path again, a path below a file, a file where a folder was passed through, each after
+// other records went through the same folders.
+TEST(FileListParts, SharedFoldersAreCheckedAgainstEveryEarlierRecord) {
+    const struct {
+        const char* list;
+        int error;
+    } cases[] = {
+        {"1\tp/a/x\n2\tp/a/y\n3\tp/a\n", str::BatchListRepeated},
+        {"1\tp/a\n2\tp/b/x\n3\tp/a/y\n", str::BatchListBelowFile},
+        {"1\tp/a/x\n2\tp/a/y\n3\tp/a/x/y\n", str::BatchListBelowFile},
+        {"1\tp/a/x\n2\tp/a/y\n3\tp/a/x\n", str::BatchListRepeated},
+        {"1\tp/a/\n2\tp/a/x\n3\tp/a/\n", str::BatchListRepeated},
+        {"1\tp/a/x/\n2\tp/a/y\n3\tp/a/x\n", str::BatchListRepeated},
+        {"1\tp/a/x\n2\tp/a/\n3\tp/a/z\n4\t/p/a/x\n", str::BatchListOutsideTop},
+        {"1\tp/a/x\n2\tp/a/\n3\tp/a/z\n4\tp/b/x\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_EQ(test::ErrorNumber([&] { FileList::Parse(c.list, false, "l"); }), c.error);
+    }
+    EXPECT_EQ(
+        Rows(FileList::Parse("1\tp/a/x\n2\tp/b/y\n3\tp/a/z\n4\tp/a/\n", false, "l")),
+        QStringList({"group p/ 0 in ", "group p/a/ 0 in p/", "group p/b/ 0 in p/",
+                     "file p/a/x 1 in p/a/", "file p/a/z 3 in p/a/", "file p/b/y 2 in p/b/"}));
 }
 
 }  // namespace
