@@ -141,6 +141,12 @@ SearchAnswer AntichainDecision::Meet(int64_t lo, int64_t hi, bool largest) {
             quick.Found()) {
             return Candidates(std::move(quick));
         }
+        // Close to the largest sum, the rows of shortfalls are often only a little too long
+        // for a question's usual share of work, and they answer for sure.
+        if (table_.Fits(lo, hi, kLastTableBudget)) {
+            gate_.Tick(forest_.Count());
+            return Candidates(table_.LargestIn(lo, hi, largest));
+        }
         return SearchAnswer::Unknown();
     }
     return Candidates(std::move(found));

@@ -48,6 +48,9 @@ private:
     std::optional<SearchAnswer> Narrowed(int before, const ExclusionSet& chosen, int64_t lo,
                                          int64_t hi);
     static constexpr int64_t kNarrowing = 16;  // how much wider each next window is
+    // Work a table may take (nodes times words per row) where the lists gave up: far more than
+    // one question usually gets, and still far less than the depth-first search that is left.
+    static constexpr int64_t kLastTableBudget = SubsetSumTable::kBudget * 16;
     std::optional<SearchAnswer> WithoutForced(int before, const ExclusionSet& chosen, int64_t lo,
                                               int64_t hi, bool largest);
     bool BoundsSayNo(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
