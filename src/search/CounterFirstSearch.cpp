@@ -68,26 +68,22 @@ SearchAnswer CounterFirstSearch::Highest(int64_t lo, int64_t hi) {
 // With a set known: first whether the prefix without its highest member holds one too, since
 // the set's highest member is often the one sought; then halving from `low`, or, when that is
 // -1, from where the prefix first holds enough.
-// A question left unknown is not the end: shorter prefixes are smaller questions, and their
-// answers may settle the member all the same.
 SearchAnswer CounterFirstSearch::FromKnown(int low, int64_t lo, int64_t hi) {
-    int unknownAt = std::numeric_limits<int>::max();
     for (int tries = 0; tries < kDirectTries; ++tries) {
         const int top = within_ - 1;
-        const SearchAnswer::Verdict verdict = Reaches(top, lo, hi);
-        if (verdict == SearchAnswer::Verdict::No) {
-            return Member(top);
-        }
-        if (verdict == SearchAnswer::Verdict::Unknown) {
-            // The prefix of `top` positions is the halving's question at the middle top - 1.
-            unknownAt = top - 1;
-            break;
+        switch (Reaches(top, lo, hi)) {
+            case SearchAnswer::Verdict::Unknown:
+                return SearchAnswer::Unknown();
+            case SearchAnswer::Verdict::No:
+                return Member(top);
+            case SearchAnswer::Verdict::Yes:
+                break;
         }
     }
     if (low < 0) {
         low = std::max(decision_.FirstHolding(within_ - 1, chosen_, lo, hi) - 1, 0);
     }
-    return Halving(low, lo, hi, unknownAt);
+    return Halving(low, lo, hi);
 }
 
 // From the first prefix that holds enough, in steps that double, until a set is found; then
@@ -98,21 +94,11 @@ SearchAnswer CounterFirstSearch::Upwards(int64_t lo, int64_t hi) {
         return SearchAnswer::No();
     }
     int without = first - 1;  // the prefix of this many positions has no set
-    // The shortest prefix asked about without an answer: the steps stay below it, halfway
-    // there, since a shorter prefix is a smaller question.
-    int unknownAt = end_ + 1;
-    for (int step = 1;;) {
-        int before = std::min(without + step, end_);
-        if (before >= unknownAt) {
-            before = without + (unknownAt - without) / 2;
-        }
-        if (before <= without) {
-            return SearchAnswer::Unknown();
-        }
+    for (int step = 1;; step *= 2) {
+        const int before = std::min(without + step, end_);
         switch (Reaches(before, lo, hi)) {
             case SearchAnswer::Verdict::Unknown:
-                unknownAt = before;
-                continue;
+                return SearchAnswer::Unknown();
             case SearchAnswer::Verdict::Yes:
                 return known_.empty() ? Halving(without, lo, hi) : FromKnown(without, lo, hi);
             case SearchAnswer::Verdict::No:
@@ -122,24 +108,16 @@ SearchAnswer CounterFirstSearch::Upwards(int64_t lo, int64_t hi) {
             return SearchAnswer::No();
         }
         without = before;
-        step *= 2;
     }
 }
 
 // `low` is the smallest h not yet ruled out; some set lies within the first within_ positions.
-// A middle left unknown moves the next middles below it; only when no middle is left between
-// `low` and the unknown one does the member stay unknown.
-SearchAnswer CounterFirstSearch::Halving(int low, int64_t lo, int64_t hi, int unknownAt) {
+SearchAnswer CounterFirstSearch::Halving(int low, int64_t lo, int64_t hi) {
     while (low < within_ - 1) {
-        const int top = std::min(within_ - 1, unknownAt);
-        if (low >= top) {
-            return SearchAnswer::Unknown();
-        }
-        const int middle = low + (top - low) / 2;
+        const int middle = low + (within_ - 1 - low) / 2;
         switch (Reaches(middle + 1, lo, hi)) {
             case SearchAnswer::Verdict::Unknown:
-                unknownAt = middle;
-                break;
+                return SearchAnswer::Unknown();
             case SearchAnswer::Verdict::No:
                 low = middle + 1;
                 break;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "search/AntichainDecision.h"
@@ -36,9 +35,7 @@ private:
     SearchAnswer Highest(int64_t lo, int64_t hi);
     SearchAnswer Upwards(int64_t lo, int64_t hi);
     SearchAnswer FromKnown(int low, int64_t lo, int64_t hi);
-    // unknownAt: the smallest middle already asked about without an answer, if any.
-    SearchAnswer Halving(int low, int64_t lo, int64_t hi,
-                         int unknownAt = std::numeric_limits<int>::max());
+    SearchAnswer Halving(int low, int64_t lo, int64_t hi);
     SearchAnswer Member(int h) const;
     // Whether a set within the first `before` positions qualifies.
     SearchAnswer::Verdict Reaches(int before, int64_t lo, int64_t hi);

@@ -92,9 +92,9 @@ TEST_P(CounterFirstSearchShapes, BuildsTheFirstSetInCounterOrder) {
     EXPECT_EQ(CheckBuilder(GetParam(), {}).unknown, 0);
 }
 
-// Where the lists give up at once, the builder still names only the first set in counter
-// order: what it settles by shorter prefixes, and what the last table answers, is proven. The
-// last table leaves fewer questions unknown than there are without it.
+// Where the lists give up early, the builder names only the first set in counter order or
+// says unknown, never another set; the last table leaves no more sets unknown than there are
+// without it.
 TEST_P(CounterFirstSearchShapes, QuestionsLeftUnknownNeverNameAnotherSet) {
     const BuilderRun withoutTable = CheckBuilder(GetParam(), ShortLists(0));
     const BuilderRun withTable =
