@@ -8,13 +8,15 @@
 namespace tarvex {
 
 AntichainDecision::AntichainDecision(const std::vector<int64_t>& weights,
-                                     const CandidateRelation& relation, ProgressGate& gate)
+                                     const CandidateRelation& relation, ProgressGate& gate,
+                                     DecisionLimits limits)
     : forest_(weights, relation),
       quick_(forest_),
       table_(forest_),
-      meet_(forest_, gate),
+      meet_(forest_, gate, limits.meet),
       reduced_(relation),
-      gate_(gate) {}
+      gate_(gate),
+      limits_(limits) {}
 
 SearchAnswer AntichainDecision::Within(int before, const ExclusionSet& chosen, int64_t lo,
                                        int64_t hi) {
@@ -64,7 +66,7 @@ SearchAnswer AntichainDecision::Ask(int before, const ExclusionSet& chosen, int6
         }
     }
     // Where a table answers, meeting in the middle for a quick fill costs more than it saves.
-    const bool tableFits = table_.Fits(lo, hi);
+    const bool tableFits = table_.Fits(lo, hi, limits_.tableWork);
     if (SearchAnswer quick = quick_.Find(largest ? hi : lo, hi, !tableFits); quick.Found()) {
         return Candidates(std::move(quick));
     }
@@ -140,6 +142,12 @@ SearchAnswer AntichainDecision::Meet(int64_t lo, int64_t hi, bool largest) {
         if (SearchAnswer quick = quick_.FindWithLargerReserve(largest ? hi : lo, hi);
             quick.Found()) {
             return Candidates(std::move(quick));
+        }
+        // Close to the largest sum, the rows of shortfalls are often only a little too long
+        // for a question's usual share of work, and they answer for sure.
+        if (table_.Fits(lo, hi, limits_.lastTableWork)) {
+            gate_.Tick(forest_.Count());
+            return Candidates(table_.LargestIn(lo, hi, largest));
         }
         return SearchAnswer::Unknown();
     }

@@ -23,10 +23,19 @@ class ProgressGate;
 // the limit is small and by meeting in the middle when it is not. Only the last can fail to
 // answer, when its lists would grow too long. Each question builds its takeable forest anew,
 // and the layers, made once for that forest, answer about it as it then stands.
+// How far the exact layers may go; the tests make them small so that questions stay unknown.
+struct DecisionLimits {
+    MeetLimits meet{};
+    int64_t tableWork = SubsetSumTable::kBudget;  // nodes times words, for a table as a rule
+    // The same where the lists gave up: far more than a question usually gets, and still far
+    // less than the depth-first search that is left.
+    int64_t lastTableWork = SubsetSumTable::kBudget * 16;
+};
+
 class AntichainDecision {
 public:
     AntichainDecision(const std::vector<int64_t>& weights, const CandidateRelation& relation,
-                      ProgressGate& gate);
+                      ProgressGate& gate, DecisionLimits limits = {});
 
     // Some set with a sum in [lo, hi]; the members are candidate positions, left out where
     // finding them would cost more than the answer.
@@ -63,6 +72,7 @@ private:
     AntichainMeetInMiddle meet_;
     ExclusionSet reduced_;  // the chosen ones and those every set in range must hold
     ProgressGate& gate_;
+    DecisionLimits limits_;
     // The largest sum up to a limit, with its members, that a no from four lists met on the
     // way, and the question it belongs to.
     SearchAnswer remembered_;

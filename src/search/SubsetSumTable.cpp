@@ -31,7 +31,7 @@ SubsetSumTable::Rows SubsetSumTable::Cheaper(int64_t lo, int64_t hi) const {
                                                                            : Rows::Sums;
 }
 
-bool SubsetSumTable::Fits(int64_t lo, int64_t hi) {
+bool SubsetSumTable::Fits(int64_t lo, int64_t hi, int64_t budget) {
     const Rows rows = Cheaper(lo, hi);
     const int64_t bits = RowBits(rows, lo, hi);
     if (bits > kLargestRow) {
@@ -54,7 +54,7 @@ bool SubsetSumTable::Fits(int64_t lo, int64_t hi) {
                 break;
         }
     }
-    return static_cast<int64_t>(bitrow::Words(bits)) * costly <= kBudget;
+    return static_cast<int64_t>(bitrow::Words(bits)) * costly <= budget;
 }
 
 // Whether a node can be taken and passed within a row of `top` bits. A sum cannot take a node

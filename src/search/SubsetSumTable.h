@@ -23,8 +23,9 @@ public:
     // Answers about the forest it is made for, as that forest stands at each call.
     explicit SubsetSumTable(const TakeableForest& forest) : forest_(forest) {}
 
-    // Whether the forest is small enough for a table of sums in [lo, hi].
-    bool Fits(int64_t lo, int64_t hi);
+    // Whether the forest is small enough for a table of sums in [lo, hi] within `budget` (nodes
+    // times words per row).
+    bool Fits(int64_t lo, int64_t hi, int64_t budget = kBudget);
 
     // The largest sum in [lo, hi] (sizes in units): yes with it, and with the nodes that make it
     // up when `withNodes`; no when none can be made.

@@ -219,11 +219,24 @@ TEST_F(FileSetWriterTest, TargetsThatAreNoRegularFilesAreWrittenInPlace) {
     ASSERT_TRUE(QFile::link(Path("fifo"), Path("link.fifo")));
     const bool device =
         mknod(QFile::encodeName(Path("null")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    // The read end stays open for the whole write: the writer opens the FIFO twice, and a reader
+    // that closed at the end of the first text would leave the second open waiting for ever.
+    const int readEnd = open(QFile::encodeName(Path("fifo")).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
     QByteArray fromFifo;
+    std::atomic<bool> written{false};
     std::thread reader([&] {
-        QFile fifo(Path("fifo"));
-        if (fifo.open(QIODevice::ReadOnly)) {
-            fromFifo = fifo.readAll();
+        char buffer[256];
+        for (;;) {
+            const bool last = written;
+            const ssize_t n = read(readEnd, buffer, sizeof buffer);
+            if (n > 0) {
+                fromFifo.append(buffer, n);
+            } else if (last) {
+                break;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         }
     });
     FileSetWriter set;
@@ -233,7 +246,9 @@ TEST_F(FileSetWriterTest, TargetsThatAreNoRegularFilesAreWrittenInPlace) {
         set.AddFile(Path("null"), "nowhere", kFailure);
     }
     const FileSetWriter::Outcome o = set.Write(Never);
+    written = true;
     reader.join();
+    close(readEnd);
     EXPECT_EQ(o.state, FileSetWriter::Outcome::State::Written);
     EXPECT_EQ(fromFifo, "through the link, through the FIFO");
     EXPECT_TRUE(QFileInfo(Path("link.fifo")).isSymLink());

@@ -28,17 +28,32 @@ using test::SumOf;
 
 class CounterFirstSearchShapes : public ::testing::TestWithParam<Shape> {};
 
-// The builder's set is the first in counter order (highest members compared first) among all
-// sets with a sum in the range.
-TEST_P(CounterFirstSearchShapes, BuildsTheFirstSetInCounterOrder) {
-    const Shape& shape = GetParam();
+// Lists that give up early: many questions the quick fill cannot answer reach the last table,
+// or, without it, stay unknown.
+DecisionLimits ShortLists(int64_t lastTableWork) {
+    DecisionLimits limits;
+    limits.meet = MeetLimits{16, 256, 256, 32, 256, 4, 16, 16};
+    limits.tableWork = 0;
+    limits.lastTableWork = lastTableWork;
+    return limits;
+}
+
+struct BuilderRun {
+    int proven = 0;
+    int unknown = 0;
+};
+
+// Builds sets over random instances of the shape and checks each proven answer against the
+// first set in counter order (highest members compared first) among all sets in the range.
+BuilderRun CheckBuilder(const Shape& shape, const DecisionLimits& limits) {
+    BuilderRun run;
     std::mt19937_64 rng(7);
     for (int round = 0; round < 30; ++round) {
         const Instance inst = MakeInstance(rng, shape);
         const SearchProblem& p = inst.problem;
         const CandidateRelation relation(p);
         ProgressGate gate{SearchProgressCallback{}};
-        AntichainDecision decision(inst.weights, relation, gate);
+        AntichainDecision decision(inst.weights, relation, gate, limits);
         CounterFirstSearch builder(inst.weights, relation, decision, gate);
         std::vector<uint32_t> antichains = Antichains(p);
         std::sort(antichains.begin(), antichains.end());
@@ -55,8 +70,12 @@ TEST_P(CounterFirstSearchShapes, BuildsTheFirstSetInCounterOrder) {
         }
         SCOPED_TRACE("round " + std::to_string(round));
         const SearchAnswer outcome = builder.Run(lo, hi, {});
-        ASSERT_NE(outcome.verdict, SearchAnswer::Verdict::Unknown);
-        ASSERT_EQ(outcome.verdict == SearchAnswer::Verdict::Yes, first.has_value());
+        if (!outcome.Proven()) {
+            ++run.unknown;
+            continue;
+        }
+        ++run.proven;
+        EXPECT_EQ(outcome.verdict == SearchAnswer::Verdict::Yes, first.has_value());
         uint32_t mask = 0;
         for (int c : outcome.members) {
             mask |= uint32_t{1} << c;
@@ -65,6 +84,23 @@ TEST_P(CounterFirstSearchShapes, BuildsTheFirstSetInCounterOrder) {
             EXPECT_EQ(mask, *first);
         }
     }
+    return run;
+}
+
+// The builder's set is the first in counter order among all sets with a sum in the range.
+TEST_P(CounterFirstSearchShapes, BuildsTheFirstSetInCounterOrder) {
+    EXPECT_EQ(CheckBuilder(GetParam(), {}).unknown, 0);
+}
+
+// Where the lists give up early, the builder names only the first set in counter order or
+// says unknown, never another set; the last table leaves no more sets unknown than there are
+// without it.
+TEST_P(CounterFirstSearchShapes, QuestionsLeftUnknownNeverNameAnotherSet) {
+    const BuilderRun withoutTable = CheckBuilder(GetParam(), ShortLists(0));
+    const BuilderRun withTable =
+        CheckBuilder(GetParam(), ShortLists(DecisionLimits{}.lastTableWork));
+    EXPECT_GT(withTable.proven, 0);
+    EXPECT_LE(withTable.unknown, withoutTable.unknown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CounterFirstSearchShapes, ::testing::ValuesIn(kShapes), ShapeName);
