@@ -7,6 +7,8 @@
 #include <limits>
 #include <numeric>
 
+#include "base/DoubleBits.h"
+
 namespace tarvex {
 
 namespace {
@@ -14,14 +16,6 @@ namespace {
 // Sums stay far from overflow below this.
 constexpr double kLargestSafeTotal = 1e300;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// The exponent of the lowest set bit of a finite non-zero double.
-int LowestBitExponent(double v) {
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(v), &exponent);
-    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
-    return exponent - 53 + std::countr_zero(mantissa);
-}
 
 }  // namespace
 
