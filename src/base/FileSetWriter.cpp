@@ -97,20 +97,11 @@ std::optional<QByteArray> ReadRegular(int dirFd, const char* name, int& error) {
         return std::nullopt;
     }
     QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            error = errno;
-            close(fd);
-            return std::nullopt;
-        }
-    }
+    error = SystemFiles::ReadAll(fd, bytes);
     close(fd);
+    if (error != 0) {
+        return std::nullopt;
+    }
     return bytes;
 }
 

@@ -340,21 +340,7 @@ std::optional<QByteArray> FileList::Load(const QString& file, const QString& sho
         throw TarvexError(str::BatchListUnreadable, {shownName, SystemFiles::Reason(errno)});
     }
     QByteArray bytes;
-    char buffer[65536];
-    int error = 0;
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            error = errno;
-            break;
-        } else if (InterruptFlag::IsSet()) {
-            break;
-        }
-    }
+    const int error = SystemFiles::ReadAll(fd, bytes, &InterruptFlag::IsSet);
     if (!standardInput) {
         close(fd);
     }
