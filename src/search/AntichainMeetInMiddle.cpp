@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "search/BitRow.h"
@@ -624,7 +625,9 @@ bool AntichainMeetInMiddle::PartSums(int root, int64_t cap, Sums& sums) {
     return true;
 }
 
-// Every sum of one from a and one from b, up to cap, in order and each once.
+// Every sum of one from a and one from b, up to cap, in order and each once. The sums with one
+// value of the shorter list make a run in order; the runs are merged two by two, level by level,
+// so the work grows with the log of the number of runs rather than of the sums.
 bool AntichainMeetInMiddle::Combine(const Sums& a, const Sums& b, int64_t cap, Sums& out) {
     out.clear();
     if (b.size() == 1) {
@@ -635,21 +638,79 @@ bool AntichainMeetInMiddle::Combine(const Sums& a, const Sums& b, int64_t cap, S
         // The common case of a single node: a merged with a shifted.
         sortedsums::MergeShifted(a, b[1], cap, out);
     } else {
-        for (int64_t y : b) {
-            for (int64_t x : a) {
+        const Sums& outer = a.size() < b.size() ? a : b;
+        const Sums& inner = a.size() < b.size() ? b : a;
+        bounds_.assign(1, 0);
+        for (int64_t y : outer) {
+            for (int64_t x : inner) {
                 if (x + y > cap) {
                     break;
                 }
                 out.push_back(x + y);
             }
+            if (out.size() == bounds_.back()) {
+                break;  // the runs of the larger values are empty too
+            }
+            bounds_.push_back(out.size());
             if (out.size() > 4 * limits_.largestList) {
                 return false;
             }
         }
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
+        MergeRuns(out);
     }
     return out.size() <= limits_.largestList && Spend(static_cast<int64_t>(out.size()));
+}
+
+// Merges the runs of sums, each in order and without repeats, that bounds_ marks in sums, into
+// one in order and without repeats.
+void AntichainMeetInMiddle::MergeRuns(Sums& sums) {
+    while (bounds_.size() > 2) {
+        merged_.resize(sums.size());
+        const int64_t* in = sums.data();
+        int64_t* o = merged_.data();
+        size_t k = 0;
+        size_t kept = 1;
+        for (size_t r = 0; r + 1 < bounds_.size(); r += 2) {
+            const size_t begin = bounds_[r];
+            if (r + 2 >= bounds_.size()) {
+                // An odd run out: copied as it is.
+                std::copy(in + begin, in + bounds_[r + 1], o + k);
+                k += bounds_[r + 1] - begin;
+            } else {
+                size_t i = begin;
+                size_t j = bounds_[r + 1];
+                const size_t iEnd = bounds_[r + 1];
+                const size_t jEnd = bounds_[r + 2];
+                int64_t last = std::numeric_limits<int64_t>::min();
+                const size_t start = k;
+                while (i < iEnd && j < jEnd) {
+                    const int64_t x = in[i];
+                    const int64_t y = in[j];
+                    const bool second = y < x;
+                    i += second ? 0 : 1;
+                    j += second ? 1 : 0;
+                    const int64_t v = second ? y : x;
+                    o[k] = v;
+                    k += (k == start || v != last) ? 1 : 0;
+                    last = v;
+                }
+                for (; i < iEnd; ++i) {
+                    o[k] = in[i];
+                    k += (k == start || in[i] != last) ? 1 : 0;
+                    last = in[i];
+                }
+                for (; j < jEnd; ++j) {
+                    o[k] = in[j];
+                    k += (k == start || in[j] != last) ? 1 : 0;
+                    last = in[j];
+                }
+            }
+            bounds_[kept++] = k;
+        }
+        bounds_.resize(kept);
+        merged_.resize(k);
+        sums.swap(merged_);
+    }
 }
 
 // How a sum of a side divides among its parts: the last part's share is one of its sums that

@@ -101,6 +101,7 @@ private:
     bool ListSide(Side& side, int64_t cap, int64_t floor, bool keepAll);
     bool PartSums(int root, int64_t cap, Sums& sums);
     bool Combine(const Sums& a, const Sums& b, int64_t cap, Sums& out);
+    void MergeRuns(Sums& sums);
     std::vector<std::pair<int, int64_t>> Shares(const Side& side, int64_t sum);
     void Rebuild(const Side& side, int64_t sum, std::vector<int>& nodes);
     void RebuildPart(int root, int64_t sum, std::vector<int>& nodes);
@@ -127,7 +128,9 @@ private:
     bool longSweeps_ = false;
     SubsetSumTable table_;
     std::vector<uint64_t> row_;
-    std::vector<Sums> spare_;  // lists' memory, kept for the next lists
+    std::vector<Sums> spare_;     // lists' memory, kept for the next lists
+    std::vector<size_t> bounds_;  // where the runs Combine merges end
+    Sums merged_;                 // one level of MergeRuns
 };
 
 }  // namespace tarvex
