@@ -160,4 +160,30 @@ RunReport IsolatedRun::Run(const std::function<RunReport()>& work, double deadli
     return FromWire(wire);
 }
 
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string RunReport::Describe(double limit, const std::string& stop) const {
+    switch (outcome) {
+        case Outcome::Finished:
+            return "finished";
+        case Outcome::OverLimit:
+            return "> " + Fixed(limit, 0) + " s" + (where.empty() ? "" : " " + where) +
+                   " (stopped " + Fixed(seconds - limit, 3) + " s after " + stop + ")";
+        case Outcome::Refused:
+            return "refused after " + Fixed(seconds, 3) + " s: " + message;
+        case Outcome::Failed:
+            return "failed: " + message;
+        case Outcome::Killed:
+            return "> " + Fixed(limit, 0) + " s, did not stop on " + stop + "; killed after " +
+                   Fixed(seconds, 0) + " s";
+        case Outcome::Crashed:
+            return "crashed after " + Fixed(seconds, 3) + " s: " + message;
+    }
+    return {};
+}
+
 }  // namespace tarvex::bench

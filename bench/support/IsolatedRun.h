@@ -23,7 +23,14 @@ struct RunReport {
     int candidates = 0;
     std::string message;
     std::string where;  // how far the run had come when it stopped, when known
+
+    // How the run ended, for the benchmark's messages; stop names what ends a run past its
+    // limit ("SIGINT" for a child command, "the cancel" for a run in this process).
+    std::string Describe(double limit, const std::string& stop) const;
 };
+
+// value with the given number of decimals.
+std::string Fixed(double value, int decimals);
 
 // Runs one measured piece of work in a forked child process: a run that neither ends nor looks at
 // its cancel cannot hang the benchmarks, a crash or an exhausted memory limit ends the child

@@ -10,33 +10,6 @@ namespace tarvex::bench {
 
 namespace {
 
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string WhatHappened(const RunReport& report, double limit) {
-    using Outcome = RunReport::Outcome;
-    switch (report.outcome) {
-        case Outcome::Finished:
-            return "finished";
-        case Outcome::OverLimit:
-            return "> " + Fixed(limit, 0) + " s (stopped " + Fixed(report.seconds - limit, 2) +
-                   " s after SIGINT)";
-        case Outcome::Refused:
-            return "refused after " + Fixed(report.seconds, 3) + " s: " + report.message;
-        case Outcome::Failed:
-            return "failed: " + report.message;
-        case Outcome::Killed:
-            return "> " + Fixed(limit, 0) + " s, did not stop on SIGINT; killed after " +
-                   Fixed(report.seconds, 0) + " s";
-        case Outcome::Crashed:
-            return "crashed after " + Fixed(report.seconds, 3) + " s: " + report.message;
-    }
-    return {};
-}
-
 std::string FpartText(const ScaleReport& report, double limit) {
     if (!report.withFpart) {
         return {};
@@ -47,7 +20,7 @@ std::string FpartText(const ScaleReport& report, double limit) {
         text += ", " + std::to_string(report.fpartDiscs) + " parts";
     }
     if (report.fpart.outcome != RunReport::Outcome::Finished) {
-        text += " (" + WhatHappened(report.fpart, limit) + ")";
+        text += " (" + report.fpart.Describe(limit, "SIGINT") + ")";
     }
     return text;
 }
@@ -61,7 +34,7 @@ void Tell(uint64_t seed, const ScaleReport& report, double limit) {
                  static_cast<unsigned long long>(seed), Fixed(report.batch.seconds, 4).c_str(),
                  Fixed(report.batch.peakMB, 1).c_str(), report.discs,
                  FpartText(report, limit).c_str(), extra.c_str(),
-                 WhatHappened(report.batch, limit).c_str());
+                 report.batch.Describe(limit, "SIGINT").c_str());
 }
 
 }  // namespace
@@ -100,7 +73,7 @@ void ScaleFamily::Measure(benchmark::State& state) const {
             }
             if (report.batch.outcome != RunReport::Outcome::Finished) {
                 stopped = "seed " + std::to_string(seed) + ": " +
-                          WhatHappened(report.batch, limit) + "; peak " +
+                          report.batch.Describe(limit, "SIGINT") + "; peak " +
                           Fixed(report.batch.peakMB, 0) + " MB" + FpartText(report, limit);
                 break;
             }

@@ -9,40 +9,13 @@ namespace tarvex::bench {
 
 namespace {
 
-std::string Fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string WhatHappened(const RunReport& report, double limit) {
-    using Outcome = RunReport::Outcome;
-    switch (report.outcome) {
-        case Outcome::Finished:
-            return "finished";
-        case Outcome::OverLimit:
-            return "> " + Fixed(limit, 0) + " s" +
-                   (report.where.empty() ? "" : " " + report.where) + " (cancelled " +
-                   Fixed(report.seconds - limit, 3) + " s after the limit)";
-        case Outcome::Refused:
-            return "refused after " + Fixed(report.seconds, 3) + " s: " + report.message;
-        case Outcome::Failed:
-            return "failed: " + report.message;
-        case Outcome::Killed:
-            return "> " + Fixed(limit, 0) + " s, did not stop when cancelled; killed after " +
-                   Fixed(report.seconds, 0) + " s";
-        case Outcome::Crashed:
-            return "crashed: " + report.message;
-    }
-    return {};
-}
-
 void Tell(uint64_t seed, const RunReport& report, double limit) {
-    std::fprintf(
-        stderr, "  seed %llu: %s s, peak %s MB, tree %s MB, silence %s s, %d candidates; %s\n",
-        static_cast<unsigned long long>(seed), Fixed(report.seconds, 4).c_str(),
-        Fixed(report.peakMB, 0).c_str(), Fixed(report.treeMB, 0).c_str(),
-        Fixed(report.silence, 3).c_str(), report.candidates, WhatHappened(report, limit).c_str());
+    std::fprintf(stderr,
+                 "  seed %llu: %s s, peak %s MB, tree %s MB, silence %s s, %d candidates; %s\n",
+                 static_cast<unsigned long long>(seed), Fixed(report.seconds, 4).c_str(),
+                 Fixed(report.peakMB, 0).c_str(), Fixed(report.treeMB, 0).c_str(),
+                 Fixed(report.silence, 3).c_str(), report.candidates,
+                 report.Describe(limit, "the cancel").c_str());
 }
 
 }  // namespace
@@ -68,8 +41,9 @@ void SeedFamily::Measure(benchmark::State& state) const {
             tree = std::max(tree, report.treeMB);
             silence = std::max(silence, report.silence);
             if (report.outcome != RunReport::Outcome::Finished) {
-                stopped = "seed " + std::to_string(seed) + ": " + WhatHappened(report, limit) +
-                          "; peak " + Fixed(report.peakMB, 0) + " MB";
+                stopped = "seed " + std::to_string(seed) + ": " +
+                          report.Describe(limit, "the cancel") + "; peak " +
+                          Fixed(report.peakMB, 0) + " MB";
                 break;
             }
             ++measured;
