@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "search/BitRow.h"
@@ -190,9 +191,66 @@ int FlatCounterFirst::FirstHit(int64_t base, int count, const int64_t* blockSum,
     return -1;
 }
 
+namespace {
+
+// The smallest weight of every stretch of a list, in a tree over the positions, so that the
+// last position before a given one whose weight stays within a limit is found in logarithmic
+// time.
+class RightmostWithin {
+public:
+    RightmostWithin(const int64_t* weights, int count) {
+        while (leaves_ < count) {
+            leaves_ *= 2;
+        }
+        smallest_.assign(2 * static_cast<size_t>(leaves_), std::numeric_limits<int64_t>::max());
+        for (int i = 0; i < count; ++i) {
+            smallest_[static_cast<size_t>(leaves_ + i)] = weights[i];
+        }
+        for (int v = leaves_ - 1; v >= 1; --v) {
+            smallest_[static_cast<size_t>(v)] = std::min(smallest_[static_cast<size_t>(2 * v)],
+                                                         smallest_[static_cast<size_t>(2 * v + 1)]);
+        }
+    }
+
+    // The last index before `before` whose weight is at most `limit`; -1 when there is none.
+    int Before(int before, int64_t limit) const { return Find(1, 0, leaves_, before, limit); }
+
+private:
+    int Find(int node, int from, int to, int before, int64_t limit) const {
+        if (from >= before || smallest_[static_cast<size_t>(node)] > limit) {
+            return -1;
+        }
+        if (to - from == 1) {
+            return from;
+        }
+        const int middle = from + (to - from) / 2;
+        const int right = Find(2 * node + 1, middle, to, before, limit);
+        return right >= 0 ? right : Find(2 * node, from, middle, before, limit);
+    }
+
+    int leaves_ = 1;
+    std::vector<int64_t> smallest_;
+};
+
+// The share of the sets of `digits` positions, in counter order from the highest, that the
+// positions from digit `first` to `last` taken stand for.
+double TakenShare(int first, int last) {
+    constexpr int kDigits = 60;
+    if (first >= kDigits) {
+        return 0.0;
+    }
+    return std::ldexp(1.0, -first) - std::ldexp(1.0, -(std::min(last, kDigits) + 1));
+}
+
+}  // namespace
+
 // Depth first from the highest position, each position first left out, then taken; a branch is
 // cut when the sums below it cannot reach the range. At the bottom the low half's list says
-// whether a partner exists.
+// whether a partner exists. Leaving a position out lowers the most the branch can still reach
+// by its weight, taking it does not: where that most exceeds the range's floor by less than the
+// position's weight, the position must be taken, and so must every one below it up to the next
+// whose weight is within that margin. Such a run is taken in one step; near the list's total,
+// where few positions can be left out, it is most of the walk.
 SearchAnswer FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, int64_t hi, int64_t steps) {
     const auto& w = weights_;
     std::vector<int64_t> below(static_cast<size_t>(end - low) + 1, 0);  // sum of [low, low + i)
@@ -200,24 +258,47 @@ SearchAnswer FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, int64_t hi
         below[static_cast<size_t>(i - low) + 1] =
             below[static_cast<size_t>(i - low)] + w[static_cast<size_t>(i)];
     }
+    const auto sumBelow = [&below, low](int p) { return below[static_cast<size_t>(p - low)]; };
     const int64_t lowMax = lowSums_.back();
     // The lowest positions of the walk are taken together: in counter order their subsets come
     // as the numbers 0, 1, 2, ... of their bits, and their look-ups can be fetched at once.
     const int block = std::min(kBlock, end - low);
+    const int blockEnd = low + block;
     std::array<int64_t, size_t{1} << kBlock> blockSum{};
     for (unsigned mask = 1; mask < (1U << block); ++mask) {
         blockSum[mask] =
             blockSum[mask & (mask - 1)] + w[static_cast<size_t>(low + std::countr_zero(mask))];
     }
+    const RightmostWithin within(w.data() + blockEnd, end - blockEnd);
     // Each frame decides position p - 1, with the positions [low, p) still open: first the
     // branch without it, then the one with it; a frame undoes its own taking when it is done.
+    // A frame that must take positions [to, p) takes them at once.
+    enum Phase { kArriving, kLeftOut, kTaken, kForced };
     struct Frame {
         int p;
-        int phase;  // 0 arriving, 1 back from leaving p - 1 out, 2 back from taking it
+        Phase phase;
+        int to;
     };
-    std::vector<Frame> stack{{end, 0}};
-    std::vector<int> chosen;
+    std::vector<Frame> stack{{end, kArriving, end}};
     int64_t sum = 0;
+    const auto members = [&stack, low](int hit, int bits) {
+        std::vector<int> high;
+        for (int b = 0; b < bits; ++b) {
+            if ((hit >> b & 1) != 0) {
+                high.push_back(low + b);
+            }
+        }
+        for (auto frame = stack.rbegin(); frame != stack.rend(); ++frame) {
+            if (frame->phase == kTaken) {
+                high.push_back(frame->p - 1);
+            } else if (frame->phase == kForced) {
+                for (int q = frame->to; q < frame->p; ++q) {
+                    high.push_back(q);
+                }
+            }
+        }
+        return high;
+    };
     gate_.BeginStep();
     for (int64_t step = 0; !stack.empty(); ++step) {
         if (step >= steps || ++spent_ > kBudget) {
@@ -228,54 +309,60 @@ SearchAnswer FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, int64_t hi
             // The share of the high part's sets in counter order walked: the branches taken,
             // from the top, as the digits of a binary fraction.
             double walked = 0.0;
-            double digit = 0.5;
-            for (size_t k = 0; k < std::min<size_t>(stack.size(), 60); ++k) {
-                walked += stack[k].phase == 2 ? digit : 0.0;
-                digit /= 2;
+            for (const Frame& f : stack) {
+                if (f.phase == kTaken || f.phase == kForced) {
+                    walked += TakenShare(end - f.p, end - f.to - 1);
+                }
             }
             gate_.SetStep(walked);
         }
         Frame& frame = stack.back();
         const int p = frame.p;
         switch (frame.phase) {
-            case 0: {
-                if (sum > hi || sum + below[static_cast<size_t>(p - low)] + lowMax < lo) {
+            case kArriving: {
+                if (sum > hi || sum + sumBelow(p) + lowMax < lo) {
                     stack.pop_back();
                     break;
                 }
-                if (p - low <= block) {
+                if (p <= blockEnd) {
                     const int count = 1 << (p - low);
                     step += count - 1;
                     spent_ += count - 1;
                     gate_.Tick(count);
                     const int hit = FirstHit(sum, count, blockSum.data(), lo, hi);
                     if (hit >= 0) {
-                        std::vector<int> high = chosen;
-                        for (int b = 0; b < p - low; ++b) {
-                            if ((hit >> b & 1) != 0) {
-                                high.push_back(low + b);
-                            }
-                        }
-                        std::sort(high.begin(), high.end());
                         return SearchAnswer::Yes(sum + blockSum[static_cast<size_t>(hit)],
-                                                 std::move(high));
+                                                 members(hit, p - low));
                     }
                     stack.pop_back();
                     break;
                 }
-                frame.phase = 1;
-                stack.push_back({p - 1, 0});
+                const int64_t margin = sum + sumBelow(p) + lowMax - lo;
+                if (w[static_cast<size_t>(p - 1)] > margin) {
+                    const int next = within.Before(p - 1 - blockEnd, margin);
+                    const int to = next < 0 ? blockEnd : blockEnd + next + 1;
+                    frame.phase = kForced;
+                    frame.to = to;
+                    sum += sumBelow(p) - sumBelow(to);
+                    stack.push_back({to, kArriving, to});
+                    break;
+                }
+                frame.phase = kLeftOut;
+                stack.push_back({p - 1, kArriving, p - 1});
                 break;
             }
-            case 1:
-                frame.phase = 2;
-                chosen.push_back(p - 1);
+            case kLeftOut:
+                frame.phase = kTaken;
+                frame.to = p - 1;
                 sum += w[static_cast<size_t>(p - 1)];
-                stack.push_back({p - 1, 0});
+                stack.push_back({p - 1, kArriving, p - 1});
                 break;
-            default:
-                chosen.pop_back();
+            case kTaken:
                 sum -= w[static_cast<size_t>(p - 1)];
+                stack.pop_back();
+                break;
+            case kForced:
+                sum -= sumBelow(p) - sumBelow(frame.to);
                 stack.pop_back();
                 break;
         }
