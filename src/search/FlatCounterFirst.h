@@ -17,8 +17,10 @@ class ProgressGate;
 // then the same question over the low positions. Branches whose sums cannot reach the range are
 // passed over. The walk's lowest positions come in counter order as the numbers of their bits,
 // so it takes them together and fetches their look-ups at once: waiting on memory, not the
-// walk, is what a look-up costs. The low list starts short and grows when the walk takes too
-// long, so that easy questions stay cheap.
+// walk, is what a look-up costs. A position the branch cannot do without (leaving it out would
+// leave the range out of reach) is taken together with every such position below it, in one
+// step. The low list starts short and grows when the walk takes too long, so that easy
+// questions stay cheap.
 class FlatCounterFirst {
 public:
     static constexpr int kLargestLowPart = 23;
