@@ -1,5 +1,6 @@
 #include "batch/MediaRun.h"
 
+#include <array>
 #include <utility>
 
 #include "engine/ProcessingOrder.h"
@@ -22,28 +23,39 @@ public:
         return media_.Item(n);
     }
 
-    // The containers with k media ones, in processing order.
-    std::vector<ContainerPtr> Ordered(int k) {
+    // The containers with k media ones, in processing order. The count goes up by one at a time
+    // and is asked for twice, and the last count once more at the end, so the orders of the two
+    // latest counts are kept.
+    const std::vector<ContainerPtr>& Ordered(int k) {
+        for (const Order& order : orders_) {
+            if (order.k == k) {
+                return order.containers;
+            }
+        }
         std::vector<ContainerPtr> list = given_;
         for (int i = 1; i <= k; ++i) {
             list.push_back(Medium(i));
         }
         std::vector<double> capacities;
+        capacities.reserve(list.size());
         for (const ContainerPtr& c : list) {
             capacities.push_back(c->ContainerCapacity());
         }
-        std::vector<ContainerPtr> ordered;
+        Order& order = orders_[older_];
+        older_ = 1 - older_;
+        order.k = k;
+        order.containers.clear();
         for (int i : ProcessingOrder::Of(capacities)) {
-            ordered.push_back(list[static_cast<size_t>(i)]);
+            order.containers.push_back(list[static_cast<size_t>(i)]);
         }
-        return ordered;
+        return order.containers;
     }
 
     // Brings the run to the containers with k media ones: the containers it filled as they come
     // in that processing order stay, the others are taken back, and the rest is filled, up to
     // `last` when that is given. False when the callback asked to stop.
     bool Sync(DistributionRun& run, int k, const ContainerPtr& last = nullptr) {
-        const std::vector<ContainerPtr> ordered = Ordered(k);
+        const std::vector<ContainerPtr>& ordered = Ordered(k);
         if (!run.SetLargestCapacity(ordered.front()->ContainerCapacity())) {
             return false;
         }
@@ -67,9 +79,16 @@ public:
     }
 
 private:
+    struct Order {
+        int k = -1;
+        std::vector<ContainerPtr> containers;
+    };
+
     std::vector<ContainerPtr> given_;
     MediaRun::Medium medium_;
     clsContainers media_;
+    std::array<Order, 2> orders_;
+    int older_ = 0;  // the entry of orders_ to be replaced next
 };
 
 }  // namespace
