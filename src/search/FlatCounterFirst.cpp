@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "search/BitRow.h"
@@ -269,7 +270,8 @@ SearchAnswer FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, int64_t hi
         blockSum[mask] =
             blockSum[mask & (mask - 1)] + w[static_cast<size_t>(low + std::countr_zero(mask))];
     }
-    const RightmostWithin within(w.data() + blockEnd, end - blockEnd);
+    // Made at the first run of positions to take: a walk that meets none does without it.
+    std::optional<RightmostWithin> within;
     // Each frame decides position p - 1, with the positions [low, p) still open: first the
     // branch without it, then the one with it; a frame undoes its own taking when it is done.
     // A frame that must take positions [to, p) takes them at once.
@@ -339,7 +341,10 @@ SearchAnswer FlatCounterFirst::WalkHigh(int low, int end, int64_t lo, int64_t hi
                 }
                 const int64_t margin = sum + sumBelow(p) + lowMax - lo;
                 if (w[static_cast<size_t>(p - 1)] > margin) {
-                    const int next = within.Before(p - 1 - blockEnd, margin);
+                    if (!within) {
+                        within.emplace(w.data() + blockEnd, end - blockEnd);
+                    }
+                    const int next = within->Before(p - 1 - blockEnd, margin);
                     const int to = next < 0 ? blockEnd : blockEnd + next + 1;
                     frame.phase = kForced;
                     frame.to = to;
