@@ -233,8 +233,9 @@ private:
     std::vector<int64_t> smallest_;
 };
 
-// The share of the sets of `digits` positions, in counter order from the highest, that the
-// positions from digit `first` to `last` taken stand for.
+// The share of the walk's sets in counter order passed over by taking the positions whose
+// digits (0 for the highest position) run from `first` to `last`: each taken position is a 1
+// in the binary fraction of the sets walked.
 double TakenShare(int first, int last) {
     constexpr int kDigits = 60;
     if (first >= kDigits) {
