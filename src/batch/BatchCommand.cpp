@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,6 +134,10 @@ BatchExit BatchCommand::Execute() {
             RefuseCaseTwins();
         }
         const std::optional<DistributionResult> result = Distribute();
+        // The run's state of a large tree is millions of small blocks, freed now between the
+        // tree's own; their pages go back to the system before the outputs are made, instead of
+        // adding to them.
+        malloc_trim(0);
         if (!result || InterruptFlag::IsSet()) {
             Tell(strings_.StringFromIniFile(str::BatchCancelled));
             return BatchExit::Cancelled;

@@ -62,13 +62,17 @@ std::vector<int> CandidatePool::Remaining() const {
     return positions;
 }
 
-clsEntities CandidatePool::RemainingEntities(ProgressGate& gate) const {
-    clsEntities copies(keyRule_);
+clsEntities CandidatePool::RemainingEntities(ProgressGate& gate, bool shared) const {
+    clsEntities remaining(keyRule_);
     for (int p = live_.First(); p != LiveList::kEnd; p = live_.Next(p)) {
         gate.Tick();
-        copies.AddEnt(*entities_[Index(p)]);
+        if (shared) {
+            remaining.AppendShared(entities_[Index(p)]);
+        } else {
+            remaining.AddEnt(*entities_[Index(p)]);
+        }
     }
-    return copies;
+    return remaining;
 }
 
 void CandidatePool::Take(int position) {

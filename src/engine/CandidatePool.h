@@ -52,8 +52,9 @@ public:
     size_t Mark() const { return live_.Mark(); }
     void RestoreTo(size_t mark);
 
-    // Copies of the remaining candidates, in order; the gate hears of each.
-    clsEntities RemainingEntities(ProgressGate& gate) const;
+    // The remaining candidates, in order: copies, or with `shared` the tree's own entities
+    // without keys (see DistributionRun::Records); the gate hears of each.
+    clsEntities RemainingEntities(ProgressGate& gate, bool shared = false) const;
 
 private:
     static size_t Index(int i) { return static_cast<size_t>(i); }

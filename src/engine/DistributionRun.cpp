@@ -115,6 +115,7 @@ struct DistributionRun::State {
           gate(Named()),
           method(runMethod),
           rule(Ents.Rule()),
+          records(options.records),
           members((gate.StartContainer(options.laidOut.container, options.laidOut.containerCount),
                    Ents),
                   gate),
@@ -138,6 +139,7 @@ struct DistributionRun::State {
     ProgressGate gate;
     SortMethod method;
     KeyRule rule;
+    Records records;
     TreeMembers members;
     CandidatePool pool;
     CandidateForest forest;
@@ -200,7 +202,11 @@ bool DistributionRun::Fill(const ContainerPtr& container, int number, int count)
             placed = s.fill.Winner(capacity, s.maxKol, s.method);
             for (int p : placed) {
                 s.gate.Tick();
-                record.CntnrEnts.AddEnt(*s.pool.Entity(p));
+                if (s.records == Records::Shared) {
+                    record.CntnrEnts.AppendShared(s.pool.Entity(p));
+                } else {
+                    record.CntnrEnts.AddEnt(*s.pool.Entity(p));
+                }
             }
             record.UsedSize = EntsSize(record.CntnrEnts);
             record.FreeSize = capacity - record.UsedSize;
@@ -250,12 +256,19 @@ DistributionResult DistributionRun::Result() const {
     DistributionResult result;
     for (const State::Filled& f : state_->steps) {
         const CntnrResult& r = f.record;
-        result.ResultTable.push_back({r.Cntnr, r.CntnrEnts.Copy(), r.UsedSize, r.FreeSize});
+        clsEntities ents = r.CntnrEnts.Copy();
+        if (state_->records == Records::Shared) {
+            ents = clsEntities(state_->rule);
+            for (const EntityPtr& e : r.CntnrEnts) {
+                ents.AppendShared(e);
+            }
+        }
+        result.ResultTable.push_back({r.Cntnr, std::move(ents), r.UsedSize, r.FreeSize});
         result.PlacedPositions.push_back(f.placed);
     }
     // A gate of its own, as this asks nothing of the callback.
     ProgressGate quiet({});
-    result.Unsorted = state_->pool.RemainingEntities(quiet);
+    result.Unsorted = state_->pool.RemainingEntities(quiet, state_->records == Records::Shared);
     result.UnsortedPositions = state_->pool.Remaining();
     return result;
 }
@@ -263,7 +276,8 @@ DistributionResult DistributionRun::Result() const {
 std::optional<DistributionResult> DistributionRun::TakeResult() {
     State& s = *state_;
     DistributionResult result;
-    if (!Guarded([&] { result.Unsorted = s.pool.RemainingEntities(s.gate); })) {
+    const bool shared = s.records == Records::Shared;
+    if (!Guarded([&] { result.Unsorted = s.pool.RemainingEntities(s.gate, shared); })) {
         return std::nullopt;
     }
     for (State::Filled& f : s.steps) {
@@ -279,7 +293,7 @@ std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntn
                                                        const clsEntities& Ents, SortMethod method,
                                                        const QString& RootName,
                                                        const ProgressCallback& progress,
-                                                       int candidateLimit) {
+                                                       int candidateLimit, Records records) {
     if (Cntnrs.IsEmpty()) {
         throw TarvexError(str::NoContainers);
     }
@@ -290,9 +304,12 @@ std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntn
     const std::vector<int> order = ProcessingOrder::Of(capacities);
     const int count = static_cast<int>(order.size());
     const ContainerPtr& largest = Cntnrs.Item(order.front() + 1);
-    std::optional<DistributionRun> run =
-        Begin(Ents, method, RootName,
-              {progress, candidateLimit, {1, count, largest->ContainerName(), 0.0}});
+    std::optional<DistributionRun> run = Begin(Ents, method, RootName,
+                                               {progress,
+                                                candidateLimit,
+                                                {1, count, largest->ContainerName(), 0.0},
+                                                kShortestPrefix,
+                                                records});
     if (!run) {
         return std::nullopt;
     }
