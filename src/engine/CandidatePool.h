@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/CandidateForest.h"
+#include "engine/CandidateList.h"
 #include "engine/LiveList.h"
 #include "engine/LiveSizes.h"
 #include "model/TreeIndex.h"
@@ -32,7 +33,7 @@ public:
     int InitialCount() const { return static_cast<int>(entities_.size()); }
     // Where the root was among the tree's members (0-based).
     int RootIndex() const { return rootIndex_; }
-    const std::vector<EntityPtr>& Entities() const { return entities_; }
+    const CandidateList& Entities() const { return entities_; }
     const EntityPtr& Entity(int position) const { return entities_[Index(position)]; }
     double Size(int position) const { return sizes_[Index(position)]; }
     const std::vector<double>& Sizes() const { return sizes_; }
@@ -71,7 +72,7 @@ private:
     QString rootName_;
     int rootIndex_ = 0;
     KeyRule keyRule_;  // the tree's, so that names differing only in case stay apart
-    std::vector<EntityPtr> entities_;
+    CandidateList entities_;
     std::vector<double> sizes_;
     LiveList live_;
     LiveSizes aggregates_;

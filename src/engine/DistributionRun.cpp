@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <numeric>
 
@@ -34,21 +35,22 @@ size_t SmallestOf(const std::vector<double>& sizes, const std::vector<char>& tak
 // The candidates in the order in which MaxKol picks the smallest one again and again. Taking them
 // in a stable ascending order is the same, except when a size is not a number, which no order
 // ranks; then they are picked one by one.
-std::vector<size_t> SmallestFirst(const std::vector<double>& sizes, ProgressGate& gate) {
-    std::vector<size_t> order(sizes.size());
+// Positions as 4 bytes: the order is kept through the run, one for each candidate of millions.
+std::vector<uint32_t> SmallestFirst(const std::vector<double>& sizes, ProgressGate& gate) {
+    std::vector<uint32_t> order(sizes.size());
     const bool ordered =
         std::none_of(sizes.begin(), sizes.end(), [](double s) { return std::isnan(s); });
     if (ordered) {
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&sizes, &gate](size_t a, size_t b) {
+        std::iota(order.begin(), order.end(), uint32_t{0});
+        std::stable_sort(order.begin(), order.end(), [&sizes, &gate](uint32_t a, uint32_t b) {
             gate.Tick();
             return sizes[a] < sizes[b];
         });
     } else {
         std::vector<char> taken(sizes.size(), 0);
-        for (size_t& next : order) {
+        for (uint32_t& next : order) {
             gate.Tick(static_cast<int64_t>(sizes.size()));
-            next = SmallestOf(sizes, taken);
+            next = static_cast<uint32_t>(SmallestOf(sizes, taken));
             taken[next] = 1;
         }
     }
@@ -56,11 +58,11 @@ std::vector<size_t> SmallestFirst(const std::vector<double>& sizes, ProgressGate
 }
 
 // How many of the smallest candidates fit together into the largest container.
-int32_t MaxKolOf(const std::vector<double>& sizes, const std::vector<size_t>& order,
+int32_t MaxKolOf(const std::vector<double>& sizes, const std::vector<uint32_t>& order,
                  double largestCapacity) {
     int32_t maxKol = 0;
     double picked = 0.0;
-    for (size_t i : order) {
+    for (uint32_t i : order) {
         picked += sizes[i];
         if (largestCapacity - picked < 0) {
             break;
@@ -87,7 +89,7 @@ bool Guarded(Part part) {
     }
 }
 
-const std::vector<EntityPtr>& WithinLimit(const CandidatePool& pool, int candidateLimit) {
+const CandidateList& WithinLimit(const CandidatePool& pool, int candidateLimit) {
     if (pool.InitialCount() > candidateLimit) {
         throw TarvexError(str::TooManyCandidates,
                           {NumberText::Format(static_cast<double>(pool.InitialCount()))});
@@ -144,7 +146,7 @@ struct DistributionRun::State {
     CandidatePool pool;
     CandidateForest forest;
     ContainerFill fill;
-    std::vector<size_t> smallestFirst;  // made when MaxKol is first wanted
+    std::vector<uint32_t> smallestFirst;  // made when MaxKol is first wanted
     std::optional<double> largest;
     int32_t maxKol = 0;
     std::vector<Filled> steps;
