@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "batch/BatchHelp.h"
 #include "batch/CapacityText.h"
 #include "batch/CarriedEntries.h"
+#include "batch/CaseTwins.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/ImagePaths.h"
 #include "batch/LinkFarm.h"
@@ -405,14 +405,10 @@ void BatchCommand::TellLinksOutside(const std::vector<OutsideLink>& links) const
 }
 
 void BatchCommand::RefuseCaseTwins() const {
-    QHash<QString, QString> byKey;
-    for (const EntityPtr& e : entities_) {
-        const QString key = clsEntities::FoldKey(e->EntityName());
-        const auto it = byKey.constFind(key);
-        if (it != byKey.constEnd()) {
-            throw TarvexError(str::BatchCaseTwinsNotStorable, {it.value(), e->EntityName()});
-        }
-        byKey.insert(key, e->EntityName());
+    if (const std::optional<std::pair<int, int>> twins = CaseTwins::First(entities_)) {
+        throw TarvexError(str::BatchCaseTwinsNotStorable,
+                          {entities_.Item(twins->first + 1)->EntityName(),
+                           entities_.Item(twins->second + 1)->EntityName()});
     }
 }
 
