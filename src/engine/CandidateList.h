@@ -17,8 +17,8 @@ public:
 
     size_t size() const { return static_cast<size_t>(tree_.Count()) - 1; }
     const EntityPtr& operator[](size_t position) const {
-        return tree_.begin()[static_cast<std::ptrdiff_t>(position < rootIndex_ ? position
-                                                                               : position + 1)];
+        const size_t member = position < rootIndex_ ? position : position + 1;
+        return tree_.begin()[static_cast<std::ptrdiff_t>(member)];
     }
 
 private:
