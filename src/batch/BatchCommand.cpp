@@ -473,20 +473,27 @@ QString BatchCommand::ProofLine() const {
 // Everything is made in memory first, so that a name that no file can hold stops the command
 // before anything is written; the report to standard output comes last, so that a reader of it
 // gets it only once the files it may name are there.
-BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
+BatchExit BatchCommand::WriteResults(const DistributionResult& result) {
     OutputSet outputs(options_.lockWait);
     FileSetWriter& writer = outputs.Writer();
-    const ListForms forms = Forms();
-    AddLists(outputs, result, forms);
+    std::optional<ListForms> forms(Forms());
+    AddLists(outputs, result, *forms);
     std::optional<LinkFarm> farm;
     if (!options_.linkFarm.isEmpty()) {
-        farm.emplace(entities_, forms, ImagePaths(topFolder_), options_.hardLinks);
+        farm.emplace(entities_, *forms, ImagePaths(topFolder_), options_.hardLinks);
         farm->AddTo(outputs, options_.linkFarm, result);
     }
     if (options_.save) {
         AddRecordFiles(writer, result);
     }
-    const QByteArray report = Report(result, forms);
+    // A text or HTML report reads the result alone, whose records hold the entities themselves:
+    // the tree's index by name and the list forms go before it is made, unless a link farm
+    // still needs them while it is written. For a million files that is about 70 MB.
+    if (!farm && options_.format != BatchOptions::Format::Json) {
+        forms.reset();
+        entities_.Clear();
+    }
+    const QByteArray report = Report(result, forms ? &*forms : nullptr);
     if (options_.outputFile.isEmpty()) {
         std::fflush(out_);
         writer.AddStream(
@@ -575,7 +582,7 @@ clsContainers BatchCommand::UsedContainers(const DistributionResult& result) con
     return used;
 }
 
-QByteArray BatchCommand::Report(const DistributionResult& result, const ListForms& forms) const {
+QByteArray BatchCommand::Report(const DistributionResult& result, const ListForms* forms) const {
     switch (options_.format) {
         case BatchOptions::Format::Text:
             return ResultReport::Build(result, ReportFormat::Text, strings_, QLocale::system(),
@@ -590,7 +597,7 @@ QByteArray BatchCommand::Report(const DistributionResult& result, const ListForm
                                           proof_->openedFolders};
             }
             return ResultJson::Build(
-                result, forms, leftOut_,
+                result, *forms, leftOut_,
                 options_.excludes.isEmpty() ? std::nullopt : std::optional<int>(excluded_), proof);
         }
     }

@@ -96,10 +96,11 @@ public:
         EraseAt(index);
     }
 
+    // Gives the memory back as well: a list of a million members holds tens of megabytes.
     void Clear() {
-        items_.clear();
-        keys_.clear();
-        slots_.clear();
+        std::vector<Ptr>().swap(items_);
+        std::vector<QString>().swap(keys_);
+        std::vector<Slot>().swap(slots_);
         keyed_ = 0;
     }
 
