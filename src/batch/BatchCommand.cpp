@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +20,7 @@
 #include "batch/BatchHelp.h"
 #include "batch/CapacityText.h"
 #include "batch/CarriedEntries.h"
+#include "batch/CaseTwins.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/ImagePaths.h"
 #include "batch/LinkFarm.h"
@@ -133,6 +134,10 @@ BatchExit BatchCommand::Execute() {
             RefuseCaseTwins();
         }
         const std::optional<DistributionResult> result = Distribute();
+        // The run's state of a large tree is millions of small blocks, freed now between the
+        // tree's own; their pages go back to the system before the outputs are made, instead of
+        // adding to them.
+        malloc_trim(0);
         if (!result || InterruptFlag::IsSet()) {
             Tell(strings_.StringFromIniFile(str::BatchCancelled));
             return BatchExit::Cancelled;
@@ -400,14 +405,10 @@ void BatchCommand::TellLinksOutside(const std::vector<OutsideLink>& links) const
 }
 
 void BatchCommand::RefuseCaseTwins() const {
-    QHash<QString, QString> byKey;
-    for (const EntityPtr& e : entities_) {
-        const QString key = clsEntities::FoldKey(e->EntityName());
-        const auto it = byKey.constFind(key);
-        if (it != byKey.constEnd()) {
-            throw TarvexError(str::BatchCaseTwinsNotStorable, {it.value(), e->EntityName()});
-        }
-        byKey.insert(key, e->EntityName());
+    if (const std::optional<std::pair<int, int>> twins = CaseTwins::First(entities_)) {
+        throw TarvexError(str::BatchCaseTwinsNotStorable,
+                          {entities_.Item(twins->first + 1)->EntityName(),
+                           entities_.Item(twins->second + 1)->EntityName()});
     }
 }
 
@@ -472,20 +473,27 @@ QString BatchCommand::ProofLine() const {
 // Everything is made in memory first, so that a name that no file can hold stops the command
 // before anything is written; the report to standard output comes last, so that a reader of it
 // gets it only once the files it may name are there.
-BatchExit BatchCommand::WriteResults(const DistributionResult& result) const {
+BatchExit BatchCommand::WriteResults(const DistributionResult& result) {
     OutputSet outputs(options_.lockWait);
     FileSetWriter& writer = outputs.Writer();
-    const ListForms forms = Forms();
-    AddLists(outputs, result, forms);
+    std::optional<ListForms> forms(Forms());
+    AddLists(outputs, result, *forms);
     std::optional<LinkFarm> farm;
     if (!options_.linkFarm.isEmpty()) {
-        farm.emplace(entities_, forms, ImagePaths(topFolder_), options_.hardLinks);
+        farm.emplace(entities_, *forms, ImagePaths(topFolder_), options_.hardLinks);
         farm->AddTo(outputs, options_.linkFarm, result);
     }
     if (options_.save) {
         AddRecordFiles(writer, result);
     }
-    const QByteArray report = Report(result, forms);
+    // A text or HTML report reads the result alone, whose records hold the entities themselves:
+    // the tree's index by name and the list forms go before it is made, unless a link farm
+    // still needs them while it is written. For a million files that is about 70 MB.
+    if (!farm && options_.format != BatchOptions::Format::Json) {
+        forms.reset();
+        entities_.Clear();
+    }
+    const QByteArray report = Report(result, forms ? &*forms : nullptr);
     if (options_.outputFile.isEmpty()) {
         std::fflush(out_);
         writer.AddStream(
@@ -574,7 +582,7 @@ clsContainers BatchCommand::UsedContainers(const DistributionResult& result) con
     return used;
 }
 
-QByteArray BatchCommand::Report(const DistributionResult& result, const ListForms& forms) const {
+QByteArray BatchCommand::Report(const DistributionResult& result, const ListForms* forms) const {
     switch (options_.format) {
         case BatchOptions::Format::Text:
             return ResultReport::Build(result, ReportFormat::Text, strings_, QLocale::system(),
@@ -589,7 +597,7 @@ QByteArray BatchCommand::Report(const DistributionResult& result, const ListForm
                                           proof_->openedFolders};
             }
             return ResultJson::Build(
-                result, forms, leftOut_,
+                result, *forms, leftOut_,
                 options_.excludes.isEmpty() ? std::nullopt : std::optional<int>(excluded_), proof);
         }
     }

@@ -78,14 +78,15 @@ private:
     std::optional<DistributionResult> DistributeFewest();
     // The fewest discs' last line of the text and HTML report; empty for the other methods.
     QString ProofLine() const;
-    BatchExit WriteResults(const DistributionResult& result) const;
+    BatchExit WriteResults(const DistributionResult& result);
     void AddLists(OutputSet& outputs, const DistributionResult& result,
                   const ListForms& forms) const;
     void AddRecordFiles(FileSetWriter& writer, const DistributionResult& result) const;
     // The containers of the run, media included, for --save.
     clsContainers UsedContainers(const DistributionResult& result) const;
     ListForms Forms() const;
-    QByteArray Report(const DistributionResult& result, const ListForms& forms) const;
+    // forms: null when the report is no JSON document, which alone needs them.
+    QByteArray Report(const DistributionResult& result, const ListForms* forms) const;
     // One message line on the error stream.
     void Tell(const QString& message) const;
     void TellUsage(const TarvexError& error) const;

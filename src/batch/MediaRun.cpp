@@ -100,7 +100,7 @@ std::optional<DistributionResult> MediaRun::Run(const clsContainers& given,
                                                 const ProgressCallback& progress) {
     if (!medium) {
         return DistributionRun::Run(given, tree, method, rootName, progress,
-                                    DistributionRun::kNoLimit);
+                                    DistributionRun::kNoLimit, DistributionRun::Records::Shared);
     }
     MediaSteps steps(given, *medium);
     int k = given.IsEmpty() ? 1 : 0;
@@ -109,7 +109,9 @@ std::optional<DistributionResult> MediaRun::Run(const clsContainers& given,
         tree, method, rootName,
         {progress,
          DistributionRun::kNoLimit,
-         {1, static_cast<int>(first.size()), first.front()->ContainerName(), 0.0}});
+         {1, static_cast<int>(first.size()), first.front()->ContainerName(), 0.0},
+         DistributionRun::kShortestPrefix,
+         DistributionRun::Records::Shared});
     if (!run || !steps.Sync(*run, k)) {
         return std::nullopt;
     }

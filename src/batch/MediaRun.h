@@ -22,6 +22,8 @@ namespace tarvex {
 // on from there, and MaxKol changes once, when the first medium container is larger than every
 // other; a medium container that stays empty is taken back with the containers after it. So k
 // media containers cost about one run, and the result is that of the whole run with them.
+// Its records hold the tree's own entities (DistributionRun::Records::Shared): the batch command
+// edits nothing after the run, and a copy of every entity would double a large tree.
 class MediaRun {
 public:
     struct Medium {

@@ -84,9 +84,8 @@ void CandidateForest::RefuseCycles(const TreeMembers& members, ProgressGate& gat
         gate);
 }
 
-CandidateForest::CandidateForest(const TreeMembers& members,
-                                 const std::vector<EntityPtr>& candidates, int rootIndex,
-                                 ProgressGate& gate)
+CandidateForest::CandidateForest(const TreeMembers& members, const CandidateList& candidates,
+                                 int rootIndex, ProgressGate& gate)
     : members_(members), rootIndex_(rootIndex) {
     const size_t n = candidates.size();
     if (!members.UniqueNames()) {
@@ -146,7 +145,7 @@ int CandidateForest::PositionNamed(const clsEntity& e) const {
 // Whether the candidates named along every candidate's parent links are exactly its ancestors
 // by the parents' names. Parent links to the members themselves agree at once; links to other
 // entities of the same names are followed until they meet the members' own links.
-bool CandidateForest::ChainsAgree(const std::vector<EntityPtr>& candidates, ProgressGate& gate) {
+bool CandidateForest::ChainsAgree(const CandidateList& candidates, ProgressGate& gate) {
     std::unordered_map<const clsEntity*, bool> settled;
     // Whether the chain from `at` up names, in order, the candidates from `expected` up.
     const auto agrees = [&](const clsEntity* at, int expected) {
@@ -196,7 +195,7 @@ bool CandidateForest::ChainsAgree(const std::vector<EntityPtr>& candidates, Prog
     return true;
 }
 
-void CandidateForest::ListPairs(const std::vector<EntityPtr>& candidates, ProgressGate& gate) {
+void CandidateForest::ListPairs(const CandidateList& candidates, ProgressGate& gate) {
     ownersBefore_.resize(candidates.size());
     ancestors_.resize(candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/CandidateList.h"
 #include "engine/TreeMembers.h"
 #include "model/clsEntities.h"
 #include "search/ForestIndex.h"
@@ -27,8 +28,8 @@ public:
     // candidates: the tree's members but the root, in tree order, the root having been member
     // rootIndex (0-based). The gate hears of the work, so that a cancel is seen while a large
     // tree is laid out.
-    CandidateForest(const TreeMembers& members, const std::vector<EntityPtr>& candidates,
-                    int rootIndex, ProgressGate& gate);
+    CandidateForest(const TreeMembers& members, const CandidateList& candidates, int rootIndex,
+                    ProgressGate& gate);
 
     // Throws TarvexError when parent links, or the members named by the parents of flagged
     // entities, run in a circle: no walk over such a tree would end.
@@ -65,8 +66,8 @@ private:
     }
     // The position of the candidate bearing e's exact name, -1 when no candidate does.
     int PositionNamed(const clsEntity& e) const;
-    bool ChainsAgree(const std::vector<EntityPtr>& candidates, ProgressGate& gate);
-    void ListPairs(const std::vector<EntityPtr>& candidates, ProgressGate& gate);
+    bool ChainsAgree(const CandidateList& candidates, ProgressGate& gate);
+    void ListPairs(const CandidateList& candidates, ProgressGate& gate);
 
     const TreeMembers& members_;
     int rootIndex_;

@@ -9,32 +9,29 @@ namespace tarvex {
 
 namespace {
 
-// The tree's members but the root, which goes by its key, as the run takes it out of its copy of
-// the tree.
-std::vector<EntityPtr> CandidatesOf(const clsEntities& Ents, const QString& RootName,
-                                    ProgressGate& gate, int& rootIndex) {
+// Where the root is among the tree's members; it goes by its key, as the run takes it out of
+// its candidates.
+int RootIndexOf(const clsEntities& Ents, const QString& RootName, ProgressGate& gate) {
     const EntityPtr root = Ents.Find(RootName);
     if (!root) {
         throw TarvexError(str::MissingKey, {RootName});
     }
-    std::vector<EntityPtr> candidates;
-    candidates.reserve(static_cast<size_t>(Ents.Count()));
+    int index = 0;
     for (const EntityPtr& e : Ents) {
         gate.Tick();
-        if (e != root) {
-            candidates.push_back(e);
-        } else {
-            rootIndex = static_cast<int>(candidates.size());
+        if (e == root) {
+            return index;
         }
+        ++index;
     }
-    return candidates;
+    return index;
 }
 
-std::vector<double> SizesOf(const std::vector<EntityPtr>& candidates) {
+std::vector<double> SizesOf(const CandidateList& candidates) {
     std::vector<double> sizes;
     sizes.reserve(candidates.size());
-    for (const EntityPtr& e : candidates) {
-        sizes.push_back(e->EntitySize());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        sizes.push_back(candidates[i]->EntitySize());
     }
     return sizes;
 }
@@ -43,8 +40,9 @@ std::vector<double> SizesOf(const std::vector<EntityPtr>& candidates) {
 
 CandidatePool::CandidatePool(const clsEntities& Ents, const QString& RootName, ProgressGate& gate)
     : rootName_(RootName),
+      rootIndex_(RootIndexOf(Ents, RootName, gate)),
       keyRule_(Ents.Rule()),
-      entities_(CandidatesOf(Ents, RootName, gate, rootIndex_)),
+      entities_(Ents, rootIndex_),
       sizes_(SizesOf(entities_)),
       live_(static_cast<int>(entities_.size())),
       aggregates_(sizes_, live_),
@@ -62,13 +60,17 @@ std::vector<int> CandidatePool::Remaining() const {
     return positions;
 }
 
-clsEntities CandidatePool::RemainingEntities(ProgressGate& gate) const {
-    clsEntities copies(keyRule_);
+clsEntities CandidatePool::RemainingEntities(ProgressGate& gate, bool shared) const {
+    clsEntities remaining(keyRule_);
     for (int p = live_.First(); p != LiveList::kEnd; p = live_.Next(p)) {
         gate.Tick();
-        copies.AddEnt(*entities_[Index(p)]);
+        if (shared) {
+            remaining.AppendShared(entities_[Index(p)]);
+        } else {
+            remaining.AddEnt(*entities_[Index(p)]);
+        }
     }
-    return copies;
+    return remaining;
 }
 
 void CandidatePool::Take(int position) {

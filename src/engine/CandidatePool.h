@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/CandidateForest.h"
+#include "engine/CandidateList.h"
 #include "engine/LiveList.h"
 #include "engine/LiveSizes.h"
 #include "model/TreeIndex.h"
@@ -32,7 +33,7 @@ public:
     int InitialCount() const { return static_cast<int>(entities_.size()); }
     // Where the root was among the tree's members (0-based).
     int RootIndex() const { return rootIndex_; }
-    const std::vector<EntityPtr>& Entities() const { return entities_; }
+    const CandidateList& Entities() const { return entities_; }
     const EntityPtr& Entity(int position) const { return entities_[Index(position)]; }
     double Size(int position) const { return sizes_[Index(position)]; }
     const std::vector<double>& Sizes() const { return sizes_; }
@@ -52,8 +53,9 @@ public:
     size_t Mark() const { return live_.Mark(); }
     void RestoreTo(size_t mark);
 
-    // Copies of the remaining candidates, in order; the gate hears of each.
-    clsEntities RemainingEntities(ProgressGate& gate) const;
+    // The remaining candidates, in order: copies, or with `shared` the tree's own entities
+    // without keys (see DistributionRun::Records); the gate hears of each.
+    clsEntities RemainingEntities(ProgressGate& gate, bool shared = false) const;
 
 private:
     static size_t Index(int i) { return static_cast<size_t>(i); }
@@ -70,7 +72,7 @@ private:
     QString rootName_;
     int rootIndex_ = 0;
     KeyRule keyRule_;  // the tree's, so that names differing only in case stay apart
-    std::vector<EntityPtr> entities_;
+    CandidateList entities_;
     std::vector<double> sizes_;
     LiveList live_;
     LiveSizes aggregates_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <numeric>
 
@@ -34,21 +35,22 @@ size_t SmallestOf(const std::vector<double>& sizes, const std::vector<char>& tak
 // The candidates in the order in which MaxKol picks the smallest one again and again. Taking them
 // in a stable ascending order is the same, except when a size is not a number, which no order
 // ranks; then they are picked one by one.
-std::vector<size_t> SmallestFirst(const std::vector<double>& sizes, ProgressGate& gate) {
-    std::vector<size_t> order(sizes.size());
+// Positions as 4 bytes: the order is kept through the run, one for each candidate of millions.
+std::vector<uint32_t> SmallestFirst(const std::vector<double>& sizes, ProgressGate& gate) {
+    std::vector<uint32_t> order(sizes.size());
     const bool ordered =
         std::none_of(sizes.begin(), sizes.end(), [](double s) { return std::isnan(s); });
     if (ordered) {
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&sizes, &gate](size_t a, size_t b) {
+        std::iota(order.begin(), order.end(), uint32_t{0});
+        std::stable_sort(order.begin(), order.end(), [&sizes, &gate](uint32_t a, uint32_t b) {
             gate.Tick();
             return sizes[a] < sizes[b];
         });
     } else {
         std::vector<char> taken(sizes.size(), 0);
-        for (size_t& next : order) {
+        for (uint32_t& next : order) {
             gate.Tick(static_cast<int64_t>(sizes.size()));
-            next = SmallestOf(sizes, taken);
+            next = static_cast<uint32_t>(SmallestOf(sizes, taken));
             taken[next] = 1;
         }
     }
@@ -56,11 +58,11 @@ std::vector<size_t> SmallestFirst(const std::vector<double>& sizes, ProgressGate
 }
 
 // How many of the smallest candidates fit together into the largest container.
-int32_t MaxKolOf(const std::vector<double>& sizes, const std::vector<size_t>& order,
+int32_t MaxKolOf(const std::vector<double>& sizes, const std::vector<uint32_t>& order,
                  double largestCapacity) {
     int32_t maxKol = 0;
     double picked = 0.0;
-    for (size_t i : order) {
+    for (uint32_t i : order) {
         picked += sizes[i];
         if (largestCapacity - picked < 0) {
             break;
@@ -87,7 +89,7 @@ bool Guarded(Part part) {
     }
 }
 
-const std::vector<EntityPtr>& WithinLimit(const CandidatePool& pool, int candidateLimit) {
+const CandidateList& WithinLimit(const CandidatePool& pool, int candidateLimit) {
     if (pool.InitialCount() > candidateLimit) {
         throw TarvexError(str::TooManyCandidates,
                           {NumberText::Format(static_cast<double>(pool.InitialCount()))});
@@ -115,6 +117,7 @@ struct DistributionRun::State {
           gate(Named()),
           method(runMethod),
           rule(Ents.Rule()),
+          records(options.records),
           members((gate.StartContainer(options.laidOut.container, options.laidOut.containerCount),
                    Ents),
                   gate),
@@ -138,11 +141,12 @@ struct DistributionRun::State {
     ProgressGate gate;
     SortMethod method;
     KeyRule rule;
+    Records records;
     TreeMembers members;
     CandidatePool pool;
     CandidateForest forest;
     ContainerFill fill;
-    std::vector<size_t> smallestFirst;  // made when MaxKol is first wanted
+    std::vector<uint32_t> smallestFirst;  // made when MaxKol is first wanted
     std::optional<double> largest;
     int32_t maxKol = 0;
     std::vector<Filled> steps;
@@ -200,7 +204,11 @@ bool DistributionRun::Fill(const ContainerPtr& container, int number, int count)
             placed = s.fill.Winner(capacity, s.maxKol, s.method);
             for (int p : placed) {
                 s.gate.Tick();
-                record.CntnrEnts.AddEnt(*s.pool.Entity(p));
+                if (s.records == Records::Shared) {
+                    record.CntnrEnts.AppendShared(s.pool.Entity(p));
+                } else {
+                    record.CntnrEnts.AddEnt(*s.pool.Entity(p));
+                }
             }
             record.UsedSize = EntsSize(record.CntnrEnts);
             record.FreeSize = capacity - record.UsedSize;
@@ -250,12 +258,19 @@ DistributionResult DistributionRun::Result() const {
     DistributionResult result;
     for (const State::Filled& f : state_->steps) {
         const CntnrResult& r = f.record;
-        result.ResultTable.push_back({r.Cntnr, r.CntnrEnts.Copy(), r.UsedSize, r.FreeSize});
+        clsEntities ents = r.CntnrEnts.Copy();
+        if (state_->records == Records::Shared) {
+            ents = clsEntities(state_->rule);
+            for (const EntityPtr& e : r.CntnrEnts) {
+                ents.AppendShared(e);
+            }
+        }
+        result.ResultTable.push_back({r.Cntnr, std::move(ents), r.UsedSize, r.FreeSize});
         result.PlacedPositions.push_back(f.placed);
     }
     // A gate of its own, as this asks nothing of the callback.
     ProgressGate quiet({});
-    result.Unsorted = state_->pool.RemainingEntities(quiet);
+    result.Unsorted = state_->pool.RemainingEntities(quiet, state_->records == Records::Shared);
     result.UnsortedPositions = state_->pool.Remaining();
     return result;
 }
@@ -263,7 +278,8 @@ DistributionResult DistributionRun::Result() const {
 std::optional<DistributionResult> DistributionRun::TakeResult() {
     State& s = *state_;
     DistributionResult result;
-    if (!Guarded([&] { result.Unsorted = s.pool.RemainingEntities(s.gate); })) {
+    const bool shared = s.records == Records::Shared;
+    if (!Guarded([&] { result.Unsorted = s.pool.RemainingEntities(s.gate, shared); })) {
         return std::nullopt;
     }
     for (State::Filled& f : s.steps) {
@@ -279,7 +295,7 @@ std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntn
                                                        const clsEntities& Ents, SortMethod method,
                                                        const QString& RootName,
                                                        const ProgressCallback& progress,
-                                                       int candidateLimit) {
+                                                       int candidateLimit, Records records) {
     if (Cntnrs.IsEmpty()) {
         throw TarvexError(str::NoContainers);
     }
@@ -290,9 +306,12 @@ std::optional<DistributionResult> DistributionRun::Run(const clsContainers& Cntn
     const std::vector<int> order = ProcessingOrder::Of(capacities);
     const int count = static_cast<int>(order.size());
     const ContainerPtr& largest = Cntnrs.Item(order.front() + 1);
-    std::optional<DistributionRun> run =
-        Begin(Ents, method, RootName,
-              {progress, candidateLimit, {1, count, largest->ContainerName(), 0.0}});
+    std::optional<DistributionRun> run = Begin(Ents, method, RootName,
+                                               {progress,
+                                                candidateLimit,
+                                                {1, count, largest->ContainerName(), 0.0},
+                                                kShortestPrefix,
+                                                records});
     if (!run) {
         return std::nullopt;
     }

@@ -46,13 +46,20 @@ public:
     static constexpr int kCounterLimit = 32767;
     static constexpr int kNoLimit = std::numeric_limits<int>::max();
 
+    // What the records of a run hold. The window edits its tree after a run and shows the
+    // result as it was, so it gets copies; the batch command edits nothing, and a record that
+    // holds the tree's own entities, without keys, spares it a copy of every entity of a large
+    // tree.
+    enum class Records { Copies, Shared };
+
     // The whole run. Returns nothing when the callback asked to stop. Throws TarvexError when the
     // run cannot be made (no containers, no candidates, more than candidateLimit) or fails.
     static std::optional<DistributionResult> Run(const clsContainers& Cntnrs,
                                                  const clsEntities& Ents, SortMethod method,
                                                  const QString& RootName,
                                                  const ProgressCallback& progress = {},
-                                                 int candidateLimit = kCounterLimit);
+                                                 int candidateLimit = kCounterLimit,
+                                                 Records records = Records::Copies);
 
     // The fewest candidates a container's question is first asked about (see ContainerFill).
     static constexpr int kShortestPrefix = 64;
@@ -63,6 +70,7 @@ public:
         // What the callback hears while the candidates are laid out.
         RunProgress laidOut{1, 1, {}, 0.0};
         int shortestPrefix = kShortestPrefix;
+        Records records = Records::Copies;
     };
 
     // A run to be given its containers one at a time, in processing order. Nothing when the
@@ -98,7 +106,8 @@ public:
     // How many candidates are still in play, and their positions in increasing order.
     int Remaining() const;
     std::vector<int> RemainingPositions() const;
-    // The records of the containers filled so far (copies) and the candidates left.
+    // The records of the containers filled so far (copies of them, which hold copies of the
+    // entities or the tree's own as the run's records do) and the candidates left.
     DistributionResult Result() const;
     // The same without copies of the records, which ends the run: nothing else may be asked of
     // it afterwards. Nothing when the callback asked to stop while the candidates left were

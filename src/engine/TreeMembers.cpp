@@ -1,6 +1,7 @@
 #include "engine/TreeMembers.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace tarvex {
 
@@ -14,7 +15,7 @@ TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(En
     for (const EntityPtr& e : Ents) {
         gate.Tick();
         members_.push_back(e.get());
-        byAddress_.emplace_back(e.get(), index);
+        byAddress_.push_back(index);
         hashes.emplace_back(qHash(e->EntityName()), index);
         ++index;
     }
@@ -22,7 +23,11 @@ TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(En
         gate.Tick();
         return a < b;
     };
-    std::sort(byAddress_.begin(), byAddress_.end(), ticking);
+    const std::less<const clsEntity*> before;
+    std::sort(byAddress_.begin(), byAddress_.end(), [&](int a, int b) {
+        gate.Tick();
+        return before(members_[static_cast<size_t>(a)], members_[static_cast<size_t>(b)]);
+    });
     parentIndex_.reserve(n);
     for (const clsEntity* e : members_) {
         gate.Tick();
@@ -44,10 +49,12 @@ TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(En
 }
 
 int TreeMembers::IndexOf(const clsEntity* e) const {
+    const std::less<const clsEntity*> before;
     const auto it = std::lower_bound(byAddress_.begin(), byAddress_.end(), e,
-                                     [](const std::pair<const clsEntity*, int>& entry,
-                                        const clsEntity* key) { return entry.first < key; });
-    return it != byAddress_.end() && it->first == e ? it->second : -1;
+                                     [&](int entry, const clsEntity* key) {
+                                         return before(members_[static_cast<size_t>(entry)], key);
+                                     });
+    return it != byAddress_.end() && members_[static_cast<size_t>(*it)] == e ? *it : -1;
 }
 
 int TreeMembers::NameParentIndex(int index) const {

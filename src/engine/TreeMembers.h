@@ -48,7 +48,9 @@ private:
     const clsEntities& ents_;
     ProgressGate& gate_;
     std::vector<const clsEntity*> members_;
-    std::vector<std::pair<const clsEntity*, int>> byAddress_;
+    // The members' indices in the order of their addresses: 4 bytes a member of a tree of
+    // millions, where pairs of an address and an index took 16.
+    std::vector<int> byAddress_;
     std::vector<int> parentIndex_;
     bool unique_ = true;
     mutable std::optional<QHash<QString, const clsEntity*>> byName_;

@@ -96,10 +96,11 @@ public:
         EraseAt(index);
     }
 
+    // Gives the memory back as well: a list of a million members holds tens of megabytes.
     void Clear() {
-        items_.clear();
-        keys_.clear();
-        slots_.clear();
+        std::vector<Ptr>().swap(items_);
+        std::vector<QString>().swap(keys_);
+        std::vector<Slot>().swap(slots_);
         keyed_ = 0;
     }
 
@@ -174,18 +175,24 @@ private:
             Renumber(index, 1);
         }
         const auto at = static_cast<std::ptrdiff_t>(index);
+        const bool keepKeys = !folded.isEmpty() || !keys_.empty();
+        if (keepKeys) {
+            keys_.resize(items_.size());
+            keys_.insert(keys_.begin() + at, std::move(folded));
+        }
         items_.insert(items_.begin() + at, std::move(item));
-        keys_.insert(keys_.begin() + at, std::move(folded));
     }
 
     void EraseAt(size_t index) {
-        if (!keys_[index].isEmpty()) {
-            Free(SlotOf(keys_[index], HashOf(keys_[index])));
-            --keyed_;
+        if (!keys_.empty()) {
+            if (!keys_[index].isEmpty()) {
+                Free(SlotOf(keys_[index], HashOf(keys_[index])));
+                --keyed_;
+            }
+            keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
         }
         Renumber(index + 1, -1);
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
-        keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
     }
 
     // Empties a slot and moves the slots after it that probed past it back, so that every probe
@@ -227,9 +234,12 @@ private:
 
     KeyRule rule_;
     std::vector<Ptr> items_;
-    std::vector<QString> keys_;  // the key of each position as the rule makes it, empty for none
-    std::vector<Slot> slots_;    // found by hash and linear probing
-    size_t keyed_ = 0;           // the members with a key
+    // The key of each position as the rule makes it, empty for none; no entries at all until a
+    // member with a key comes in, so that an unkeyed list of a million members (the batch
+    // command's records of a run) costs its pointers only.
+    std::vector<QString> keys_;
+    std::vector<Slot> slots_;  // found by hash and linear probing
+    size_t keyed_ = 0;         // the members with a key
 };
 
 }  // namespace tarvex

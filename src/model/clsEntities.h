@@ -49,6 +49,9 @@ public:
     void Remove(int position) { members_.RemoveAt(position); }
     void Remove(const QString& key) { members_.Remove(key); }
 
+    // Appends that very entity, without a key: a list that refers to the members of another
+    // (a record of a run that shares the tree's entities) and is never looked up by name.
+    void AppendShared(EntityPtr entity) { members_.Append(std::move(entity), QString()); }
     // Puts that very entity back at a 1-based position (up to Count() + 1), keyed by its name,
     // as taking back an edit needs: whatever refers to it finds it again.
     void Insert(int position, EntityPtr entity);

@@ -44,11 +44,27 @@ QStringList ListForms::Lines(const clsEntity& e) const {
     return lines;
 }
 
+// Only the names of the entities above others matter, so the set holds those among the unsorted
+// (the folders of a tree) rather than every unsorted name, which may be a million. Each entity
+// above is walked once: those above it were walked with it.
 std::vector<EntityPtr> ListForms::OutermostUnsorted(const clsEntities& unsorted) {
+    QSet<const clsEntity*> walked;
+    QSet<QString> above;
+    for (const EntityPtr& e : unsorted) {
+        for (const clsEntity* p = e->ParEnt().get(); p != nullptr && !walked.contains(p);
+             p = p->ParEnt().get()) {
+            walked.insert(p);
+            above.insert(p->EntityName());
+        }
+    }
+    walked.clear();
     QSet<QString> names;
     for (const EntityPtr& e : unsorted) {
-        names.insert(e->EntityName());
+        if (above.contains(e->EntityName())) {
+            names.insert(e->EntityName());
+        }
     }
+    above.clear();
     std::vector<EntityPtr> outermost;
     for (const EntityPtr& e : unsorted) {
         bool below = false;

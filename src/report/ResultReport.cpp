@@ -1,5 +1,6 @@
 #include "report/ResultReport.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/AtomicFileWriter.h"
@@ -114,6 +115,33 @@ void WriteUnsorted(ReportLines& out, const ReportTexts& t, const clsEntities& un
     out.Separator();
 }
 
+// More bytes than the report can take: a name's character is at most three bytes of UTF-8, six
+// when HTML escapes it, and the rest of a line is its label and two numbers. The report is
+// reserved at this size once: an array grown by doubling would copy itself at each step and
+// could end up twice as large as the text, while the pages of a reservation that the text never
+// reaches are never touched, so they take no memory.
+qsizetype Bound(const DistributionResult& result, const ReportTexts& t, bool html) {
+    constexpr qsizetype kLine = 128;
+    const qsizetype perChar = html ? 6 : 3;
+    const qsizetype label =
+        3 * std::max({t.containerLabel.size(), t.groupLabel.size(), t.elementLabel.size()});
+    const qsizetype texts = 3 * (t.title.size() + t.totalSize.size() + t.freeSize.size() +
+                                 t.empty.size() + t.notSorted.size());
+    const auto entities = [&](const clsEntities& ents) {
+        qsizetype bytes = 0;
+        for (const EntityPtr& e : ents) {
+            bytes += kLine + label + perChar * e->EntityName().size();
+        }
+        return bytes;
+    };
+    qsizetype bound = 16 * kLine + texts + entities(result.Unsorted);
+    for (const CntnrResult& r : result.ResultTable) {
+        bound += 8 * kLine + texts + label + perChar * r.Cntnr->ContainerName().size() +
+                 entities(r.CntnrEnts);
+    }
+    return bound;
+}
+
 void WriteHtmlHead(ReportLines& out, const ReportTexts& t) {
     out.Line(QStringLiteral("<HTML>"));
     out.Line(QStringLiteral("  <HEAD>"));
@@ -136,6 +164,7 @@ QByteArray ResultReport::Build(const DistributionResult& result, ReportFormat fo
                                const QString& closingLine) {
     const ReportTexts texts(strings);
     ReportLines out{format == ReportFormat::Html, locale, {}};
+    out.text.reserve(Bound(result, texts, out.html) + 6 * closingLine.size());
     if (out.html) {
         WriteHtmlHead(out, texts);
     }

@@ -228,6 +228,7 @@ public:
         : paths_(paths), excludes_(excludes), sink_(sink) {}
 
     void Run(int32_t top, std::string_view topName) {
+        paths_.ForgetNames();
         paths_.SortChildren();
         std::vector<Folder> level{
             {top, sink_.Add(TreeSink::kNoFolder, topName, Kind::Folder, 0), QString(), false}};

@@ -94,6 +94,10 @@ void ListedPaths::SortChildren() {
     }
 }
 
+void ListedPaths::ForgetNames() {
+    std::vector<Entry>().swap(slots_);
+}
+
 std::span<const int32_t> ListedPaths::ChildrenOf(int32_t node) const {
     const size_t n = static_cast<size_t>(node);
     if (n + 1 >= first_.size()) {

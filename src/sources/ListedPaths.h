@@ -49,6 +49,10 @@ public:
     // Orders the children of every node by the bytes of their names, for ChildrenOf. Nodes added
     // afterwards are not among them.
     void SortChildren();
+    // Lets go of the table through which names are found, for a walk over ChildrenOf that needs
+    // none: for a list of a million paths it is 32 MB, freed before the walk builds the tree.
+    // Find finds nothing afterwards, and FindOrAdd may no longer be called.
+    void ForgetNames();
     std::span<const int32_t> ChildrenOf(int32_t node) const;
 
 private:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -289,6 +290,51 @@ INSTANTIATE_TEST_SUITE_P(Runs, DistributionExamples,
                          [](const ::testing::TestParamInfo<Implementation>& param) {
                              return param.param == Implementation::Engine ? "engine" : "literal";
                          });
+
+// A run whose records share the tree's entities gives every worked result, and each entity of
+// it, placed or left, is that very member of the tree, which one stepwise run shows as well.
+TEST(DistributionRun, SharedRecordsHoldTheTreesOwnEntities) {
+    const auto expectMembers = [](const clsEntities& listed, const clsEntities& tree) {
+        for (const EntityPtr& e : listed) {
+            EXPECT_EQ(e.get(), tree.Item(e->EntityName()).get()) << e->EntityName().toStdString();
+        }
+    };
+    for (const Example& example : kExamples) {
+        SCOPED_TRACE(example.what);
+        const clsContainers containers = example.containers();
+        const clsEntities tree = example.tree();
+        const std::optional<DistributionResult> result = DistributionRun::Run(
+            containers, tree,
+            example.sortMethod == 2 ? SortMethod::StopAtSmallest : SortMethod::LeastFree, "Root",
+            {}, DistributionRun::kCounterLimit, DistributionRun::Records::Shared);
+        ASSERT_TRUE(result.has_value());
+        ExpectResult(*result, example.expected);
+        for (const CntnrResult& r : result->ResultTable) {
+            expectMembers(r.CntnrEnts, tree);
+        }
+        expectMembers(result->Unsorted, tree);
+    }
+    const clsContainers containers = Boxes({{"Box A", 100}, {"Box B", 50}});
+    const clsEntities tree = DocsTree();
+    const auto partial = [&](DistributionRun::Records records) {
+        DistributionRun::Options options;
+        options.records = records;
+        std::optional<DistributionRun> run =
+            DistributionRun::Begin(tree, SortMethod::LeastFree, "Root", options);
+        EXPECT_TRUE(run.has_value() && run->Fill(containers.Item(1), 1, 2));
+        return run->Result();
+    };
+    const DistributionResult shared = partial(DistributionRun::Records::Shared);
+    const DistributionResult copies = partial(DistributionRun::Records::Copies);
+    ASSERT_EQ(shared.ResultTable.size(), 1u);
+    expectMembers(shared.ResultTable[0].CntnrEnts, tree);
+    expectMembers(shared.Unsorted, tree);
+    EXPECT_EQ(Names(shared.ResultTable[0].CntnrEnts), Names(copies.ResultTable[0].CntnrEnts));
+    EXPECT_EQ(Names(shared.Unsorted), Names(copies.Unsorted));
+    EXPECT_FALSE(shared.Unsorted.IsEmpty());
+    EXPECT_NE(copies.Unsorted.Item(1).get(),
+              tree.Item(copies.Unsorted.Item(1)->EntityName()).get());
+}
 
 TEST(DistributionRun, RefusesMoreThan32767Candidates) {
     const auto flat = [](int count) {

@@ -56,12 +56,14 @@ void Check(const KeyedList<Item>& list, const Expected& expected, const std::vec
 // A long random sequence of appends, inserts, removals by position and by key, and refused
 // duplicates, against a plain list of what the members should be: enough members that the table
 // grows several times and its probes meet and wrap around, and keys that differ only in letter
-// case.
+// case. With seeds 4 and 5 the first 400 steps put members without keys only, which the list
+// keeps without any keys until the first keyed one comes in among them.
 TEST(KeyedList, KeepsOrderAndKeysThroughEveryEdit) {
     for (const KeyRule rule : {KeyRule::IgnoreCase, KeyRule::Exact}) {
-        for (const uint32_t seed : {1u, 2u, 3u}) {
+        for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
             SCOPED_TRACE(testing::Message()
                          << "rule " << static_cast<int>(rule) << " seed " << seed);
+            const int unkeyedSteps = seed >= 4 ? 400 : 0;
             std::mt19937 random(seed);
             std::vector<QString> pool;
             for (int i = 0; i < 300; ++i) {
@@ -78,8 +80,9 @@ TEST(KeyedList, KeepsOrderAndKeysThroughEveryEdit) {
                 const int count = list.Count();
                 if (op < 6 || count == 0) {
                     // Put in, at the end or anywhere, with a key from the pool or none.
-                    const QString key =
-                        random() % 8 == 0 ? QString() : pool[random() % pool.size()];
+                    const QString key = random() % 8 == 0 || step < unkeyedSteps
+                                            ? QString()
+                                            : pool[random() % pool.size()];
                     const int position =
                         op < 3 ? count + 1 : static_cast<int>(random() % (count + 1)) + 1;
                     auto item = std::make_shared<Item>(Item{QStringLiteral("m%1").arg(made++)});

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 #include "base/StringNumbers.h"
@@ -239,6 +240,48 @@ TEST(ResultReport, HtmlEscapesNamesAndTextKeepsThemVerbatim) {
         Lines({R"r(Container "<b>"A&B"</b> (10)":)r", R"r(1. Element "<script>x</script> (1)".)r",
                R"r(2. Group "Tom & "Jerry" (2)".)r"})))
         << text.toStdString();
+}
+
+// A report of several megabytes, made into one reservation from a bound on its size, has every
+// line once and in order, in both forms, with names of the characters that grow most in UTF-8
+// and in HTML, and its closing line after them.
+TEST(ResultReport, LongReportsKeepEveryLineInOrder) {
+    for (const int count : {1, 60000, 140000}) {
+        for (const ReportFormat format : {ReportFormat::Text, ReportFormat::Html}) {
+            SCOPED_TRACE(testing::Message()
+                         << count << " entities, html " << (format == ReportFormat::Html));
+            DistributionResult r;
+            for (int i = 1; i <= count; ++i) {
+                r.Unsorted.AppendShared(std::make_shared<clsEntity>());
+                clsEntity& e = *r.Unsorted.Item(i);
+                e.SetEntityType(kElementType);
+                e.SetEntityName(
+                    QStringLiteral("/a/long/folder/of/the/tree/\u20ac&\"<%1.dat").arg(i));
+                e.SetEntitySize(i);
+            }
+            const QByteArray report =
+                ResultReport::Build(r, format, InterfaceStrings(), kC, QStringLiteral("end"));
+            const QList<QByteArray> lines = report.split('\n');
+            const qsizetype head = format == ReportFormat::Html ? 6 : 0;
+            const QByteArray br = format == ReportFormat::Html ? "<BR>\r" : "\r";
+            ASSERT_GT(lines.size(), head + count + 1);
+            EXPECT_EQ(lines[head], "Not sorted elements:" + br);
+            for (int i = 1; i <= count; ++i) {
+                QString name = QStringLiteral("/a/long/folder/of/the/tree/\u20ac&\"<%1.dat").arg(i);
+                if (format == ReportFormat::Html) {
+                    name = name.toHtmlEscaped();
+                }
+                const QString expected =
+                    QStringLiteral("%1. Element \"%2 (%1)\".").arg(i).arg(name);
+                ASSERT_EQ(lines[head + i], expected.toUtf8() + br) << i;
+            }
+            EXPECT_TRUE(lines[head + count + 1].startsWith("Total size: "));
+            EXPECT_TRUE(report.endsWith(
+                format == ReportFormat::Html
+                    ? QByteArray("end<BR>\r\n    </B></FONT>\r\n  </BODY>\r\n</HTML>\r\n")
+                    : QByteArray("end\r\n")));
+        }
+    }
 }
 
 TEST(ResultReport, NamesAreWrittenAsUtf8) {

@@ -68,6 +68,13 @@ TEST(ListedPaths, ManyNamesStayFoundAndChildrenComeInByteOrder) {
     EXPECT_EQ(sorted.front(), "Z");
     EXPECT_EQ(sorted.back(), "\xc3\xa4");
     EXPECT_TRUE(NamesOf(paths, nodes[0]).empty());
+
+    // Without the table of names the walk is the same, and nothing is found by name.
+    paths.ForgetNames();
+    EXPECT_EQ(NamesOf(paths, top), sorted);
+    EXPECT_EQ(paths.Count(), names.size() + 1);
+    EXPECT_EQ(paths.Find(top, names[0]), kNone);
+    EXPECT_EQ(paths.NameOf(nodes[0]), names[0]);
 }
 
 }  // namespace
