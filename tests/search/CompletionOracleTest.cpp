@@ -78,9 +78,11 @@ TEST(CompletionOracleTest, ANoIsCertainAndEnoughStepsAnswerAsTheSetsSay) {
                     for (int c : chosen) {
                         taken.Add(c);
                     }
-                    const int64_t most = question % 3 == 0 ? 1 + static_cast<int64_t>(rng() % 3) : n;
-                    const auto lo = 1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(
-                                                                   std::max<int64_t>(total / 2, 1)));
+                    const int64_t most =
+                        question % 3 == 0 ? 1 + static_cast<int64_t>(rng() % 3) : n;
+                    const auto lo =
+                        1 + static_cast<int64_t>(
+                                rng() % static_cast<uint64_t>(std::max<int64_t>(total / 2, 1)));
                     const int64_t hi = lo + static_cast<int64_t>(rng() % 4) *
                                                 static_cast<int64_t>(rng() % (total / 8 + 1));
                     // Bounds halfway between whole units, so that rounded sums stay on their side.
