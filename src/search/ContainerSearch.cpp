@@ -333,10 +333,12 @@ SearchAnswer ContainerSearch::FirstLeaving(const SearchProblem& problem, double 
         // within the first candidates, the first set of them all is the first among those: a
         // smaller question, often flat where the whole is not, and a shorter walk at worst.
         // With a limit on members there may be none there, and then the whole question is
-        // walked.
+        // walked. Only for a fill to less than one step: where more may be left free, sets are
+        // plentiful and the walk meets one sooner than the smaller question's layers answer.
         const int within = exact.KnownWithin();
-        if (!chosen.Proven() && within > 0 && within <= problem.Count() - problem.Count() / 4 &&
-            problem.explicitExclusions.empty() && problem.parent.size() == problem.sizes.size()) {
+        if (!chosen.Proven() && maxFree < bounds.Step() && within > 0 &&
+            within <= problem.Count() - problem.Count() / 4 && problem.explicitExclusions.empty() &&
+            problem.parent.size() == problem.sizes.size()) {
             SearchAnswer first =
                 FirstLeaving(Prefix(problem, within), maxFree, gate, quickWork, limits);
             if (first.Found()) {

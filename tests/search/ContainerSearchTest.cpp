@@ -320,16 +320,16 @@ TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpace) {
     }
 }
 
-// A forest of one of the decision's shapes first, whose sets are listed, and as many flat
-// candidates after it, each as large as some candidate of the forest: the range holds the sum
-// of a set of the forest, so the first set in counter order is among the forest's. The short
-// lists leave many of these questions unknown with a set known to lie within the first
+// A forest of one of the decision's shapes first, whose sets are listed, and three times as many
+// flat candidates after it, each about as large as some candidate of the forest: the range holds
+// the sum of a set of the forest, so the first set in counter order is among the forest's. The
+// short lists leave many of these questions unknown with a set known to lie within the first
 // candidates; asked again about those alone, the answer is still that first set.
 TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpaceWithShortLists) {
     std::mt19937_64 rng(75001);
     for (const test::Shape& shape : test::kShapes) {
         SCOPED_TRACE(shape.name);
-        for (int round = 0; round < kCases / 10; ++round) {
+        for (int round = 0; round < kCases / 4; ++round) {
             test::Instance inst = test::MakeInstance(rng, shape);
             SearchProblem& p = inst.problem;
             std::vector<uint32_t> antichains = test::Antichains(p);
@@ -355,8 +355,12 @@ TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpaceWithShortLi
             if (pivot <= 0) {
                 continue;
             }
-            const int64_t lo = std::max<int64_t>(pivot - static_cast<int64_t>(rng() % 3) * 50, 1);
-            const int64_t hi = pivot + static_cast<int64_t>(rng() % 2) * 50;
+            // Mostly a fill that leaves nothing, the question asked again about the first
+            // candidates; now and then a wider one, which goes to the depth-first search.
+            const int64_t lo = round % 5 == 4
+                                   ? std::max<int64_t>(pivot - static_cast<int64_t>(rng() % 100), 1)
+                                   : pivot;
+            const int64_t hi = pivot;
             p.capacity = static_cast<double>(hi);
             std::vector<int> first;
             for (uint32_t mask : antichains) {
