@@ -107,6 +107,8 @@ public:
     // After an unknown answer: how many of the first candidates are known to hold the set
     // sought, 0 when nothing is known.
     int KnownWithin() const { return builder_.KnownWithin(); }
+    // Whether no candidate that a set in range could hold lies above another.
+    bool Flat() const { return flat_; }
 
 private:
     static std::vector<int64_t> Units(const std::vector<double>& sizes, double step) {
@@ -335,10 +337,13 @@ SearchAnswer ContainerSearch::FirstLeaving(const SearchProblem& problem, double 
         // With a limit on members there may be none there, and then the whole question is
         // walked. Only for a fill to less than one step: where more may be left free, sets are
         // plentiful and the walk meets one sooner than the smaller question's layers answer.
+        // A few candidates fewer are not worth a second try, unless the question is flat, where
+        // a walk to such a fill is hopeless and the flat layers are strong.
         const int within = exact.KnownWithin();
         if (!chosen.Proven() && maxFree < bounds.Step() && within > 0 &&
-            within <= problem.Count() - problem.Count() / 4 && problem.explicitExclusions.empty() &&
-            problem.parent.size() == problem.sizes.size()) {
+            (within <= problem.Count() - problem.Count() / 4 ||
+             (exact.Flat() && within < problem.Count())) &&
+            problem.explicitExclusions.empty() && problem.parent.size() == problem.sizes.size()) {
             SearchAnswer first =
                 FirstLeaving(Prefix(problem, within), maxFree, gate, quickWork, limits);
             if (first.Found()) {
