@@ -5,6 +5,11 @@
 
 namespace tarvex {
 
+namespace {
+// One undone opening costs about this many times what clearing one entry of the tree costs.
+constexpr size_t kUndoPerClear = 16;
+}  // namespace
+
 CompletionOracle::CompletionOracle(const SearchProblem& problem, const CandidateRelation& relation,
                                    const FittingMass& mass, bool exactSums)
     : p_(problem),
@@ -52,7 +57,10 @@ CompletionOracle::CompletionOracle(const SearchProblem& problem, const Candidate
     }
     opened_.assign(static_cast<size_t>(size_) / 64 + 1, 0);
     openedWords_.assign(opened_.size() / 64 + 1, 0);
-    fenwick_.assign(static_cast<size_t>(size_) + 1, 0.0);
+    exact_ = exactSums;
+    if (!exact_) {
+        fenwick_.assign(static_cast<size_t>(size_) + 1, 0.0);
+    }
 }
 
 // Opening groups only pays, and is only right, when every parent comes before its children both
@@ -123,9 +131,16 @@ void CompletionOracle::MarkOpened(int rank, bool opened) {
     summary = opened_[word] != 0 ? summary | wordBit : summary & ~wordBit;
 }
 
-double CompletionOracle::MassFrom(int t, int rank) const {
-    const double opened = openedTotal_ - FenwickSumBelow(rank);
+double CompletionOracle::MassFrom(int t, int rank, double opened) const {
+    if (!exact_) {
+        opened = openedTotal_ - FenwickSumBelow(rank);
+    }
     return rootMass_.SumFrom(t, rank) + opened;
+}
+
+bool CompletionOracle::Opened(int rank) const {
+    return (opened_[static_cast<size_t>(rank) / 64] >> (static_cast<unsigned>(rank) % 64) & 1U) !=
+           0;
 }
 
 bool CompletionOracle::Excluded(int position) const {
@@ -137,19 +152,41 @@ void CompletionOracle::Take(int position) {
     log_.push_back({position, false});
 }
 
-void CompletionOracle::Open(int position, int t) {
+double CompletionOracle::Open(int position, int t) {
+    double added = 0.0;
+    // The children are in increasing order: those from t on are past the branch's reach.
     for (int c : children_[static_cast<size_t>(position)]) {
         if (c >= t) {
-            continue;
+            break;
         }
         const int rank = rankOf_[static_cast<size_t>(c)];
+        const double size = std::max(p_.sizes[static_cast<size_t>(c)], 0.0);
         MarkOpened(rank, true);
-        FenwickAdd(rank, std::max(p_.sizes[static_cast<size_t>(c)], 0.0));
+        if (!exact_) {
+            FenwickAdd(rank, size);
+        }
+        added += size;
         log_.push_back({c, true});
     }
+    return added;
 }
 
 void CompletionOracle::RollBack(size_t length) {
+    // Undoing everything: the marks and the oracle's own choices go one by one, but the tree of
+    // opened sizes, where there is one, is cleared whole once that costs less than taking each
+    // size off again (all of them come off, so every entry of it is 0 afterwards).
+    if (length == 0 && (exact_ || log_.size() * kUndoPerClear > fenwick_.size())) {
+        for (const Undo& u : log_) {
+            if (u.expanded) {
+                MarkOpened(rankOf_[static_cast<size_t>(u.position)], false);
+            }
+        }
+        taken_.Clear();
+        log_.clear();
+        std::fill(fenwick_.begin(), fenwick_.end(), 0.0);
+        openedTotal_ = 0.0;
+        return;
+    }
     while (log_.size() > length) {
         const Undo u = log_.back();
         log_.pop_back();
@@ -157,7 +194,9 @@ void CompletionOracle::RollBack(size_t length) {
         if (u.expanded) {
             const int rank = rankOf_[i];
             MarkOpened(rank, false);
-            FenwickAdd(rank, -std::max(p_.sizes[i], 0.0));
+            if (!exact_) {
+                FenwickAdd(rank, -std::max(p_.sizes[i], 0.0));
+            }
             continue;
         }
         taken_.RemoveLast();

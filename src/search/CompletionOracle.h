@@ -42,6 +42,10 @@ private:
         int64_t count;
         int trying;   // the rank taken in the branch below, -1 when none
         size_t undo;  // length of the undo log when the frame began
+        // Where sums are exact: the sizes of the opened candidates from `rank` on. The frame
+        // passes the opened ranks one by one, and a group opens only children ranked after
+        // it, so this follows without a tree over the ranks.
+        double opened;
     };
 
     struct Undo {
@@ -55,10 +59,12 @@ private:
     int NextRoot(int node, int lo, int hi, int from, int t) const;
     int NextOpened(int from) const;
     void MarkOpened(int rank, bool opened);
-    double MassFrom(int t, int rank) const;
+    double MassFrom(int t, int rank, double opened) const;
+    bool Opened(int rank) const;
     bool Excluded(int position) const;
     void Take(int position);
-    void Open(int position, int t);
+    // The sizes of the children it opens.
+    double Open(int position, int t);
     void RollBack(size_t length);
     void FenwickAdd(int rank, double value);
     double FenwickSumBelow(int rank) const;
@@ -75,7 +81,10 @@ private:
     int leaves_ = 1;
     std::vector<uint64_t> opened_;       // bit per rank: a child of a left-out group
     std::vector<uint64_t> openedWords_;  // bit per word of opened_: it holds a rank
-    std::vector<double> fenwick_;        // sizes of the opened ranks
+    // Sizes of the opened ranks, only where sums can be rounded (each frame counts its own
+    // otherwise).
+    bool exact_ = false;
+    std::vector<double> fenwick_;
     double openedTotal_ = 0.0;
     ExclusionSet taken_;  // what the oracle's own branch holds
     std::vector<Undo> log_;
@@ -88,7 +97,7 @@ bool CompletionOracle::MayComplete(int t, double lo, double hi, int64_t most, co
     if (lo <= 0.0) {
         return true;
     }
-    frames_.assign(1, Frame{0, 0.0, 0, -1, 0});
+    frames_.assign(1, Frame{0, 0.0, 0, -1, 0, 0.0});
     bool found = false;
     while (!frames_.empty()) {
         Frame& top = frames_.back();
@@ -98,13 +107,13 @@ bool CompletionOracle::MayComplete(int t, double lo, double hi, int64_t most, co
         }
         if (top.trying >= 0) {
             // Back from taking it: now leave it out, which opens its children.
-            Open(mass_.PositionAt(top.trying), t);
+            top.opened += Open(mass_.PositionAt(top.trying), t);
             top.rank = top.trying + 1;
             top.trying = -1;
         }
         const double room = hi - top.sum;
         const int from = std::max(top.rank, 0);
-        if (top.count >= most || top.sum + MassFrom(t, from) < lo) {
+        if (top.count >= most || top.sum + MassFrom(t, from, top.opened) < lo) {
             RollBack(top.undo);
             frames_.pop_back();
             continue;
@@ -117,14 +126,18 @@ bool CompletionOracle::MayComplete(int t, double lo, double hi, int64_t most, co
         }
         const int position = mass_.PositionAt(rank);
         top.rank = rank + 1;
+        if (Opened(rank)) {
+            top.opened -= mass_.SizeAt(rank);
+        }
         const bool standIn = lastChild_[static_cast<size_t>(position)] >= 0 &&
                              lastChild_[static_cast<size_t>(position)] < t && most >= t;
         if (standIn || mass_.SizeAt(rank) > room || !admits(position) || Excluded(position)) {
-            Open(position, t);
+            top.opened += Open(position, t);
             continue;
         }
         top.trying = rank;
-        const Frame next{rank + 1, top.sum + mass_.SizeAt(rank), top.count + 1, -1, log_.size()};
+        const Frame next{rank + 1,  top.sum + mass_.SizeAt(rank), top.count + 1, -1, log_.size(),
+                         top.opened};
         Take(position);
         frames_.push_back(next);
     }

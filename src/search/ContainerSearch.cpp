@@ -30,11 +30,11 @@ constexpr std::ptrdiff_t kShortList = 4096;
 class ExactSearch {
 public:
     ExactSearch(const SearchProblem& problem, const CandidateRelation& relation,
-                const SumBounds& bounds, ProgressGate& gate)
+                const SumBounds& bounds, ProgressGate& gate, const DecisionLimits& limits = {})
         : p_(problem),
           bounds_(bounds),
           weights_(Units(problem.sizes, bounds.Step())),
-          decision_(weights_, relation, gate),
+          decision_(weights_, relation, gate, limits),
           builder_(weights_, relation, decision_, gate),
           flatSearch_(flatWeights_, gate),
           residues_(flatWeights_, gate),
@@ -103,6 +103,12 @@ public:
         residuesReady_ = flat_ && residues_.Prepare(hi_);
         return FirstIn(std::max(*lo, *improves), {});
     }
+
+    // After an unknown answer: how many of the first candidates are known to hold the set
+    // sought, 0 when nothing is known.
+    int KnownWithin() const { return builder_.KnownWithin(); }
+    // Whether no candidate that a set in range could hold lies above another.
+    bool Flat() const { return flat_; }
 
 private:
     static std::vector<int64_t> Units(const std::vector<double>& sizes, double step) {
@@ -282,10 +288,28 @@ SearchAnswer DepthFirstLeaving(const SearchProblem& problem, const CandidateRela
                           : search.Run({maxFree, true, kInfinity, work});
 }
 
+// The first `count` candidates as a question of their own: each one's parent is its nearest
+// ancestor among them.
+SearchProblem Prefix(const SearchProblem& problem, int count) {
+    SearchProblem prefix = problem;
+    const auto n = static_cast<size_t>(count);
+    prefix.sizes.resize(n);
+    prefix.depth.resize(n);
+    prefix.cutDepth.resize(n);
+    prefix.parent.resize(n);
+    for (int& parent : prefix.parent) {
+        while (parent >= count) {
+            parent = problem.parent[static_cast<size_t>(parent)];
+        }
+    }
+    return prefix;
+}
+
 }  // namespace
 
 SearchAnswer ContainerSearch::FirstLeaving(const SearchProblem& problem, double maxFree,
-                                           ProgressGate& gate, uint64_t quickWork) {
+                                           ProgressGate& gate, uint64_t quickWork,
+                                           const DecisionLimits& limits) {
     const CandidateRelation relation(problem);
     const SumBounds bounds(problem.sizes, problem.capacity);
     if (bounds.Bounded() && !(problem.capacity > 0.0)) {
@@ -300,12 +324,31 @@ SearchAnswer ContainerSearch::FirstLeaving(const SearchProblem& problem, double 
                 return chosen;
             }
         }
-        ExactSearch exact(problem, relation, bounds, gate);
+        ExactSearch exact(problem, relation, bounds, gate, limits);
         SearchAnswer chosen = exact.FirstLeaving(maxFree);
         if (chosen.Proven() &&
             (problem.maxKol <= 0 || std::ssize(chosen.members) <= problem.maxKol)) {
             chosen.sum = 0;
             return chosen;
+        }
+        // Counter order compares the highest members first, so where a set is known to lie
+        // within the first candidates, the first set of them all is the first among those: a
+        // smaller question, often flat where the whole is not, and a shorter walk at worst.
+        // With a limit on members there may be none there, and then the whole question is
+        // walked. Only for a fill to less than one step: where more may be left free, sets are
+        // plentiful and the walk meets one sooner than the smaller question's layers answer.
+        // A few candidates fewer are not worth a second try, unless the question is flat, where
+        // a walk to such a fill is hopeless and the flat layers are strong.
+        const int within = exact.KnownWithin();
+        if (!chosen.Proven() && maxFree < bounds.Step() && within > 0 &&
+            (within <= problem.Count() - problem.Count() / 4 ||
+             (exact.Flat() && within < problem.Count())) &&
+            problem.explicitExclusions.empty() && problem.parent.size() == problem.sizes.size()) {
+            SearchAnswer first =
+                FirstLeaving(Prefix(problem, within), maxFree, gate, quickWork, limits);
+            if (first.Found()) {
+                return first;
+            }
         }
     }
     return DepthFirstLeaving(problem, relation, bounds, gate, maxFree, 0);

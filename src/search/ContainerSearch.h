@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/AntichainDecision.h"
 #include "search/ProgressGate.h"
 #include "search/SearchAnswer.h"
 #include "search/SearchProblem.h"
@@ -40,9 +41,11 @@ public:
     // at most maxFree and less than the capacity; no when there is none. The problem's
     // stopAtSmallest and minCandSize play no part. Counter order compares the highest members
     // first, so asked about a prefix of a run's candidates, a yes names the first such
-    // combination of them all: the run asks about short prefixes first. Never unknown.
+    // combination of them all: the run asks about short prefixes first. Never unknown. The
+    // limits of the exact layers are those of every run but in the tests, which make them small.
     static SearchAnswer FirstLeaving(const SearchProblem& problem, double maxFree,
-                                     ProgressGate& gate, uint64_t quickWork = kQuickWork);
+                                     ProgressGate& gate, uint64_t quickWork = kQuickWork,
+                                     const DecisionLimits& limits = {});
 };
 
 }  // namespace tarvex

@@ -26,10 +26,14 @@ SearchAnswer CounterFirstSearch::Run(int64_t lo, int64_t hi, std::vector<int> kn
     end_ = static_cast<int>(weights_.size());
     known_ = std::move(known);
     within_ = known_.empty() ? 0 : known_.back() + 1;
+    knownWithin_ = 0;
     const double n = std::max<double>(end_, 1.0);
     while (lo > 0) {
         const SearchAnswer highest = Highest(lo, hi);
         if (!highest.Found()) {
+            // The members found are the set's highest ones; without any, a set known to
+            // qualify bounds its highest member.
+            knownWithin_ = found.empty() ? within_ : found.front() + 1;
             return highest.verdict == SearchAnswer::Verdict::No && found.empty()
                        ? SearchAnswer::No()
                        : SearchAnswer::Unknown();

@@ -27,6 +27,9 @@ public:
     // known: a qualifying set (increasing positions), or empty when none is known. Yes with the
     // set, its members in increasing order.
     SearchAnswer Run(int64_t lo, int64_t hi, std::vector<int> known);
+    // After a run left unknown: how many of the first positions are known to hold the set it
+    // was building (its highest member lies among them), or 0 when nothing is known.
+    int KnownWithin() const { return knownWithin_; }
 
 private:
     // The smallest h with a qualifying set within 0..h, at most within_ - 1 when a set is known:
@@ -49,6 +52,7 @@ private:
     // known_ is that set when the decision named it.
     int within_ = 0;
     std::vector<int> known_;
+    int knownWithin_ = 0;
 };
 
 }  // namespace tarvex

@@ -4,12 +4,40 @@
 
 namespace tarvex {
 
+namespace {
+// Up to this depth a walk up the forest costs less than the prefix sum of a Fenwick tree.
+constexpr int kShallowDepth = 24;
+}  // namespace
+
 ExclusionSet::ExclusionSet(const CandidateRelation& relation) : relation_(relation) {
     if (relation.Symmetric()) {
-        const auto n = static_cast<size_t>(relation.Forest().Count());
+        const ForestIndex& forest = relation.Forest();
+        const auto n = static_cast<size_t>(forest.Count());
         chosenBelow_.assign(n, 0);
-        fenwick_.assign(n + 2, 0);
+        shallow_ = Shallow(forest);
+        if (shallow_) {
+            isChosen_.assign(n, 0);
+        } else {
+            fenwick_.assign(n + 2, 0);
+        }
     }
+}
+
+// Parents come before their children in preorder, so one pass gives every depth.
+bool ExclusionSet::Shallow(const ForestIndex& forest) const {
+    std::vector<int> depth(static_cast<size_t>(forest.Count()), 0);
+    for (int i = 0; i < forest.Count(); ++i) {
+        const int v = forest.AtPreorder(i);
+        const int parent = forest.Parent(v);
+        if (parent >= 0) {
+            const int d = depth[static_cast<size_t>(parent)] + 1;
+            if (d > kShallowDepth) {
+                return false;
+            }
+            depth[static_cast<size_t>(v)] = d;
+        }
+    }
+    return true;
 }
 
 bool ExclusionSet::Allows(int v) const {
@@ -21,8 +49,20 @@ bool ExclusionSet::Allows(int v) const {
         }
         return true;
     }
-    return chosenBelow_[static_cast<size_t>(v)] == 0 &&
-           FenwickPrefix(relation_.Forest().Enter(v)) == 0;
+    return chosenBelow_[static_cast<size_t>(v)] == 0 && !ChosenAtOrAbove(v);
+}
+
+bool ExclusionSet::ChosenAtOrAbove(int v) const {
+    if (!shallow_) {
+        return FenwickPrefix(relation_.Forest().Enter(v)) != 0;
+    }
+    const ForestIndex& forest = relation_.Forest();
+    for (int a = v; a >= 0; a = forest.Parent(a)) {
+        if (isChosen_[static_cast<size_t>(a)] != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ExclusionSet::Add(int c) {
@@ -48,6 +88,10 @@ void ExclusionSet::Mark(int c, int delta) {
     const ForestIndex& forest = relation_.Forest();
     for (int a = forest.Parent(c); a >= 0; a = forest.Parent(a)) {
         chosenBelow_[static_cast<size_t>(a)] += delta;
+    }
+    if (shallow_) {
+        isChosen_[static_cast<size_t>(c)] += delta;
+        return;
     }
     FenwickAdd(forest.Enter(c), delta);
     FenwickAdd(forest.Leave(c), -delta);

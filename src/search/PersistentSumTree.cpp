@@ -1,6 +1,7 @@
 #include "search/PersistentSumTree.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tarvex {
 
@@ -14,6 +15,11 @@ PersistentSumTree::PersistentSumTree(const std::vector<Entry>& entries, int keys
         return entries[a].version < entries[b].version;
     });
     roots_.assign(static_cast<size_t>(versions) + 1, 0);
+    // Each entry copies one node per level on its way down.
+    nodes_.reserve(
+        1 +
+        entries.size() *
+            (static_cast<size_t>(std::bit_width(static_cast<unsigned>(std::max(keys, 1)))) + 1));
     size_t next = 0;
     int32_t root = 0;
     for (int v = 0; v <= versions; ++v) {
@@ -26,18 +32,18 @@ PersistentSumTree::PersistentSumTree(const std::vector<Entry>& entries, int keys
 }
 
 int32_t PersistentSumTree::Insert(int32_t node, int lo, int hi, int key, double weight) {
-    const auto fresh = static_cast<int32_t>(sum_.size());
-    left_.push_back(left_[static_cast<size_t>(node)]);
-    right_.push_back(right_[static_cast<size_t>(node)]);
-    sum_.push_back(sum_[static_cast<size_t>(node)] + weight);
+    const auto fresh = static_cast<int32_t>(nodes_.size());
+    Node copy = nodes_[static_cast<size_t>(node)];
+    copy.sum += weight;
+    nodes_.push_back(copy);
     if (hi - lo > 1) {
         const int mid = lo + (hi - lo) / 2;
         if (key < mid) {
-            const int32_t child = Insert(left_[static_cast<size_t>(node)], lo, mid, key, weight);
-            left_[static_cast<size_t>(fresh)] = child;
+            const int32_t child = Insert(copy.left, lo, mid, key, weight);
+            nodes_[static_cast<size_t>(fresh)].left = child;
         } else {
-            const int32_t child = Insert(right_[static_cast<size_t>(node)], mid, hi, key, weight);
-            right_[static_cast<size_t>(fresh)] = child;
+            const int32_t child = Insert(copy.right, mid, hi, key, weight);
+            nodes_[static_cast<size_t>(fresh)].right = child;
         }
     }
     return fresh;
@@ -50,16 +56,17 @@ double PersistentSumTree::SumFrom(int version, int from) const {
     double total = 0.0;
     // Walks down towards the first key, adding every right part that lies wholly above it.
     while (node != 0 && from < hi) {
+        const Node& here = nodes_[static_cast<size_t>(node)];
         if (from <= lo) {
-            return total + sum_[static_cast<size_t>(node)];
+            return total + here.sum;
         }
         const int mid = lo + (hi - lo) / 2;
         if (from < mid) {
-            total += sum_[static_cast<size_t>(right_[static_cast<size_t>(node)])];
-            node = left_[static_cast<size_t>(node)];
+            total += nodes_[static_cast<size_t>(here.right)].sum;
+            node = here.left;
             hi = mid;
         } else {
-            node = right_[static_cast<size_t>(node)];
+            node = here.right;
             lo = mid;
         }
     }

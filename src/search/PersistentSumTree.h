@@ -24,12 +24,17 @@ public:
     double SumFrom(int version, int from) const;
 
 private:
+    // A question reads one node per level, so the links and the sum lie side by side.
+    struct Node {
+        double sum;
+        int32_t left;
+        int32_t right;
+    };
+
     int32_t Insert(int32_t node, int lo, int hi, int key, double weight);
 
     int keys_ = 0;
-    std::vector<int32_t> left_{0};
-    std::vector<int32_t> right_{0};
-    std::vector<double> sum_{0.0};
+    std::vector<Node> nodes_{Node{0.0, 0, 0}};
     std::vector<int32_t> roots_{0};
 };
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ForestShapes.h"
+#include "search/AntichainDecision.h"
 #include "search/ContainerSearch.h"
 
 namespace tarvex {
@@ -275,6 +277,15 @@ std::vector<double> FreeSpacesToAsk(const SearchProblem& p, const Forest& f) {
             std::floor(p.capacity / 3.0), p.capacity + 1.0};
 }
 
+// Lists and tables so small that the exact layers leave many questions unknown.
+DecisionLimits ShortLists() {
+    DecisionLimits limits;
+    limits.meet = MeetLimits{16, 256, 256, 32, 256, 4, 16, 16};
+    limits.tableWork = 0;
+    limits.lastTableWork = 0;
+    return limits;
+}
+
 TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpace) {
     constexpr uint64_t kSeed = 73001;
     for (int c = 0; c < kCases; ++c) {
@@ -299,6 +310,77 @@ TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpace) {
             const SearchAnswer exact = ContainerSearch::FirstLeaving(problem, maxFree, gate, 0);
             EXPECT_EQ(exact.Found(), !first.empty()) << "without the short try";
             EXPECT_EQ(exact.members, first) << "without the short try";
+            // Lists that give up early leave the builder with a set known to lie within the
+            // first candidates, and the question is asked again about those alone.
+            const SearchAnswer narrowed =
+                ContainerSearch::FirstLeaving(problem, maxFree, gate, 0, ShortLists());
+            EXPECT_EQ(narrowed.Found(), !first.empty()) << "with short lists";
+            EXPECT_EQ(narrowed.members, first) << "with short lists";
+        }
+    }
+}
+
+// A forest of one of the decision's shapes first, whose sets are listed, and three times as many
+// flat candidates after it, each about as large as some candidate of the forest: the range holds
+// the sum of a set of the forest, so the first set in counter order is among the forest's. The
+// short lists leave many of these questions unknown with a set known to lie within the first
+// candidates; asked again about those alone, the answer is still that first set.
+TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpaceWithShortLists) {
+    std::mt19937_64 rng(75001);
+    for (const test::Shape& shape : test::kShapes) {
+        SCOPED_TRACE(shape.name);
+        for (int round = 0; round < kCases / 4; ++round) {
+            test::Instance inst = test::MakeInstance(rng, shape);
+            SearchProblem& p = inst.problem;
+            std::vector<uint32_t> antichains = test::Antichains(p);
+            std::sort(antichains.begin(), antichains.end());
+            const int head = p.Count();
+            const std::vector<int64_t> headWeights = inst.weights;
+            for (int k = 0; k < 3 * head; ++k) {
+                const int64_t w = inst.weights[rng() % static_cast<size_t>(head)] +
+                                  static_cast<int64_t>(rng() % 7);
+                inst.weights.push_back(w);
+                p.sizes.push_back(static_cast<double>(w));
+                p.parent.push_back(-1);
+                p.depth.push_back(0);
+                p.cutDepth.push_back(-1);
+            }
+            // A set within the limit on members, if there is one, gives the range.
+            p.maxKol = round % 4 == 0 ? 1 + static_cast<int>(rng() % 4) : 0;
+            uint32_t pivotSet = antichains[rng() % antichains.size()];
+            while (p.maxKol > 0 && std::popcount(pivotSet) > p.maxKol) {
+                pivotSet &= pivotSet - 1;
+            }
+            const int64_t pivot = test::SumOf(headWeights, pivotSet);
+            if (pivot <= 0) {
+                continue;
+            }
+            // Mostly a fill that leaves nothing, the question asked again about the first
+            // candidates; now and then a wider one, which goes to the depth-first search.
+            const int64_t lo = round % 5 == 4
+                                   ? std::max<int64_t>(pivot - static_cast<int64_t>(rng() % 100), 1)
+                                   : pivot;
+            const int64_t hi = pivot;
+            p.capacity = static_cast<double>(hi);
+            std::vector<int> first;
+            for (uint32_t mask : antichains) {
+                const int64_t sum = test::SumOf(headWeights, mask);
+                if (sum >= lo && sum <= hi && (p.maxKol == 0 || std::popcount(mask) <= p.maxKol)) {
+                    for (int k = 0; k < head; ++k) {
+                        if ((mask >> k & 1U) != 0) {
+                            first.push_back(k);
+                        }
+                    }
+                    break;
+                }
+            }
+            SCOPED_TRACE("round " + std::to_string(round) + ", sums " + std::to_string(lo) +
+                         " to " + std::to_string(hi) + ", at most " + std::to_string(p.maxKol));
+            ProgressGate gate({});
+            const SearchAnswer answer = ContainerSearch::FirstLeaving(
+                p, static_cast<double>(hi - lo), gate, 0, ShortLists());
+            EXPECT_EQ(answer.Found(), !first.empty());
+            EXPECT_EQ(answer.members, first);
         }
     }
 }

@@ -41,6 +41,7 @@ DecisionLimits ShortLists(int64_t lastTableWork) {
 struct BuilderRun {
     int proven = 0;
     int unknown = 0;
+    int bounded = 0;  // unknown, with the set's highest member known to lie below a position
 };
 
 // Builds sets over random instances of the shape and checks each proven answer against the
@@ -72,6 +73,14 @@ BuilderRun CheckBuilder(const Shape& shape, const DecisionLimits& limits) {
         const SearchAnswer outcome = builder.Run(lo, hi, {});
         if (!outcome.Proven()) {
             ++run.unknown;
+            // Where the builder names a bound, the first set lies below it.
+            if (const int within = builder.KnownWithin(); within > 0) {
+                ++run.bounded;
+                EXPECT_TRUE(first.has_value()) << "bounded by " << within;
+                if (first) {
+                    EXPECT_LT(*first, uint32_t{1} << within) << "bounded by " << within;
+                }
+            }
             continue;
         }
         ++run.proven;
@@ -104,6 +113,16 @@ TEST_P(CounterFirstSearchShapes, QuestionsLeftUnknownNeverNameAnotherSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CounterFirstSearchShapes, ::testing::ValuesIn(kShapes), ShapeName);
+
+// The lists that give up early leave sets unknown whose highest member the builder bounds; the
+// shapes above check each such bound.
+TEST(CounterFirstSearch, BoundsSomeOfTheSetsItLeavesUnknown) {
+    int bounded = 0;
+    for (const Shape& shape : kShapes) {
+        bounded += CheckBuilder(shape, ShortLists(0)).bounded;
+    }
+    EXPECT_GT(bounded, 0);
+}
 
 }  // namespace
 }  // namespace tarvex
