@@ -235,9 +235,9 @@ SearchAnswer QuickFill::MakeUp(int64_t lo, int64_t hi) const {
 }
 
 // The sums of the subsets of each half of the reserve, each list in increasing order, with a mask
-// of the leaves behind each sum. A list depends on its half's weights alone, and the next
-// question often keeps back leaves of the same weights, so a list whose weights did not change is
-// kept.
+// of the leaves behind each sum. A list depends on its half's weights alone, and a later
+// question often keeps back leaves of the same weights, so the last few lists of short halves are
+// kept and used again where their weights come back.
 void QuickFill::ListHalves() {
     const size_t half = reserved_.size() / 2;
     ListHalf(0, half, left_);
@@ -254,6 +254,24 @@ void QuickFill::ListHalf(size_t from, size_t to, HalfList& list) {
     }
     if (list.valid && list.weights == weights_) {
         return;
+    }
+    for (HalfList& kept : kept_) {
+        if (kept.valid && kept.weights == weights_) {
+            std::swap(list, kept);
+            return;
+        }
+    }
+    // The list given up may serve a later question again: the questions about one container
+    // go back and forth between prefixes. The oldest kept one makes room, and its memory is
+    // used for the new list.
+    if (list.valid && list.weights.size() <= kKeptLeaves) {
+        if (kept_.size() < kKeptLists) {
+            kept_.push_back(std::move(list));
+            list = HalfList{};
+        } else {
+            std::swap(list, kept_[nextKept_]);
+            nextKept_ = (nextKept_ + 1) % kKeptLists;
+        }
     }
     list.weights = weights_;
     list.valid = true;

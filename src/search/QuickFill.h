@@ -78,6 +78,10 @@ private:
     mutable std::vector<uint64_t> table_;
     HalfList left_;  // sums of the reserve's subsets, each half
     HalfList right_;
+    static constexpr size_t kKeptLists = 8;                   // earlier lists kept, at most
+    static constexpr size_t kKeptLeaves = kMeetReserved / 2;  // of halves this long or shorter
+    std::vector<HalfList> kept_;
+    size_t nextKept_ = 0;           // the oldest of the kept lists, once there are kKeptLists
     std::vector<int64_t> weights_;  // scratch: one half's weights
     Halves merged_;                 // scratch: one doubling of a list
 };
