@@ -52,6 +52,11 @@ SearchAnswer QuickFill::Meet(int64_t lo, int64_t hi, size_t count) {
         static_cast<double>(reservedSum)) {
         return SearchAnswer::Unknown();
     }
+    // An entry of a half's list keeps its sum above a mask of kMaskBits bits; a reserve that is
+    // dense enough always leaves room for it.
+    if (reservedSum > int64_t{1} << (64 - kMaskBits)) {
+        return SearchAnswer::Unknown();
+    }
     ListHalves();
     return Fill(lo, hi, true);
 }
@@ -230,27 +235,71 @@ SearchAnswer QuickFill::MakeUp(int64_t lo, int64_t hi) const {
 }
 
 // The sums of the subsets of each half of the reserve, each list in increasing order, with a mask
-// of the leaves behind each sum.
+// of the leaves behind each sum. A list depends on its half's weights alone, and a later
+// question often keeps back leaves of the same weights, so the last few lists of short halves are
+// kept and used again where their weights come back.
 void QuickFill::ListHalves() {
     const size_t half = reserved_.size() / 2;
-    const auto sums = [&](size_t from, size_t to, Halves& out) {
-        out.assign(1, {0, 0});
-        Halves shifted;
-        Halves merged;
-        for (size_t k = from; k < to; ++k) {
-            const int64_t w = forest_.Weight(reserved_[k]);
-            shifted = out;
-            for (auto& [sum, mask] : shifted) {
-                sum += w;
-                mask |= uint32_t{1} << (k - from);
-            }
-            merged.resize(out.size() * 2);
-            std::merge(out.begin(), out.end(), shifted.begin(), shifted.end(), merged.begin());
-            out.swap(merged);
+    ListHalf(0, half, left_);
+    ListHalf(half, reserved_.size(), right_);
+}
+
+// Each leaf doubles the list: the sums so far merged with the same sums plus the leaf. An entry
+// is its sum above its mask, so that one comparison orders by sum and then by mask, and on equal
+// sums the entry without the leaf comes first.
+void QuickFill::ListHalf(size_t from, size_t to, HalfList& list) {
+    weights_.clear();
+    for (size_t k = from; k < to; ++k) {
+        weights_.push_back(forest_.Weight(reserved_[k]));
+    }
+    if (list.valid && list.weights == weights_) {
+        return;
+    }
+    for (HalfList& kept : kept_) {
+        if (kept.valid && kept.weights == weights_) {
+            std::swap(list, kept);
+            return;
         }
-    };
-    sums(0, half, left_);
-    sums(half, reserved_.size(), right_);
+    }
+    // The list given up may serve a later question again: the questions about one container
+    // go back and forth between prefixes. The oldest kept one makes room, and its memory is
+    // used for the new list.
+    if (list.valid && list.weights.size() <= kKeptLeaves) {
+        if (kept_.size() < kKeptLists) {
+            kept_.push_back(std::move(list));
+            list = HalfList{};
+        } else {
+            std::swap(list, kept_[nextKept_]);
+            nextKept_ = (nextKept_ + 1) % kKeptLists;
+        }
+    }
+    list.weights = weights_;
+    list.valid = true;
+    Halves& out = list.sums;
+    out.assign(1, 0);
+    out.reserve(size_t{1} << (to - from));
+    for (size_t k = 0; k < weights_.size(); ++k) {
+        const uint64_t add = (static_cast<uint64_t>(weights_[k]) << kMaskBits) | (uint64_t{1} << k);
+        const size_t n = out.size();
+        merged_.resize(2 * n);
+        const uint64_t* a = out.data();
+        uint64_t* o = merged_.data();
+        size_t i = 0;
+        size_t j = 0;
+        // Every shifted entry lies above the one it comes from, so the shifted ones run out last.
+        while (i < n) {
+            const uint64_t x = a[i];
+            const uint64_t y = a[j] + add;
+            const bool shifted = y < x;
+            *o++ = shifted ? y : x;
+            i += shifted ? 0 : 1;
+            j += shifted ? 1 : 0;
+        }
+        for (; j < n; ++j) {
+            *o++ = a[j] + add;
+        }
+        out.swap(merged_);
+    }
 }
 
 // A subset of the reserved leaves with a sum in [lo, hi], none below a node taken: going up the
@@ -272,29 +321,34 @@ SearchAnswer QuickFill::MeetUp(int64_t lo, int64_t hi) const {
             }
         }
     }
-    auto j = static_cast<std::ptrdiff_t>(right_.size()) - 1;
-    const auto at = [this](std::ptrdiff_t i) { return right_[static_cast<size_t>(i)]; };
-    for (const auto& [a, maskA] : left_) {
+    const auto sum = [](uint64_t entry) { return static_cast<int64_t>(entry >> kMaskBits); };
+    const auto mask = [](uint64_t entry) { return static_cast<uint32_t>(entry & kMaskOf); };
+    const Halves& right = right_.sums;
+    auto j = static_cast<std::ptrdiff_t>(right.size()) - 1;
+    const auto at = [&right](std::ptrdiff_t i) { return right[static_cast<size_t>(i)]; };
+    for (const uint64_t entry : left_.sums) {
+        const int64_t a = sum(entry);
+        const uint32_t maskA = mask(entry);
         if ((maskA & barred[0]) != 0) {
             continue;
         }
-        while (j >= 0 && (a + at(j).first > hi || (at(j).second & barred[1]) != 0)) {
+        while (j >= 0 && (a + sum(at(j)) > hi || (mask(at(j)) & barred[1]) != 0)) {
             --j;
         }
         if (j < 0) {
             break;
         }
-        if (a + at(j).first < lo) {
+        if (a + sum(at(j)) < lo) {
             continue;
         }
         std::vector<int> picked;
         for (size_t k = 0; k < reserved_.size(); ++k) {
-            const uint32_t mask = k < half ? maskA : at(j).second;
-            if ((mask >> (k < half ? k : k - half) & 1U) != 0) {
+            const uint32_t m = k < half ? maskA : mask(at(j));
+            if ((m >> (k < half ? k : k - half) & 1U) != 0) {
                 picked.push_back(reserved_[k]);
             }
         }
-        return SearchAnswer::Yes(a + at(j).first, std::move(picked));
+        return SearchAnswer::Yes(a + sum(at(j)), std::move(picked));
     }
     return SearchAnswer::No();
 }

@@ -50,9 +50,22 @@ private:
     void SortByWeight();
     SearchAnswer Meet(int64_t lo, int64_t hi, size_t count);
     void ListHalves();
+    struct HalfList;
+    void ListHalf(size_t from, size_t to, HalfList& list);
     SearchAnswer MeetUp(int64_t lo, int64_t hi) const;
 
-    using Halves = std::vector<std::pair<int64_t, uint32_t>>;
+    // A half's entry: the sum above the mask of its leaves, which fits in kMaskBits bits.
+    static constexpr int kMaskBits = 20;
+    static constexpr uint64_t kMaskOf = (uint64_t{1} << kMaskBits) - 1;
+    static_assert(2 * kMaskBits >= kLargerReserve && 2 * kMaskBits >= kMeetReserved);
+    using Halves = std::vector<uint64_t>;
+    // The sums of the subsets of one half of the reserve, in increasing order, and the weights
+    // they were made from.
+    struct HalfList {
+        std::vector<int64_t> weights;
+        Halves sums;
+        bool valid = false;
+    };
 
     const TakeableForest& forest_;
     std::vector<int> byWeight_;  // nodes, largest first
@@ -63,8 +76,14 @@ private:
     int64_t sum_ = 0;
     std::vector<int64_t> tried_;  // sums of the large nodes already made up from the reserve
     mutable std::vector<uint64_t> table_;
-    Halves left_;  // sums of the reserve's subsets, each half, in increasing order
-    Halves right_;
+    HalfList left_;  // sums of the reserve's subsets, each half
+    HalfList right_;
+    static constexpr size_t kKeptLists = 8;                   // earlier lists kept, at most
+    static constexpr size_t kKeptLeaves = kMeetReserved / 2;  // of halves this long or shorter
+    std::vector<HalfList> kept_;
+    size_t nextKept_ = 0;           // the oldest of the kept lists, once there are kKeptLists
+    std::vector<int64_t> weights_;  // scratch: one half's weights
+    Halves merged_;                 // scratch: one doubling of a list
 };
 
 }  // namespace tarvex

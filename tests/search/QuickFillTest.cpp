@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ForestShapes.h"
@@ -15,12 +17,168 @@
 namespace tarvex {
 namespace {
 
+using test::Allowed;
+using test::Antichains;
+using test::ExpectNamesASet;
 using test::Instance;
+using test::kShapes;
 using test::MakeInstance;
 using test::RandomChosen;
 using test::Related;
 using test::Shape;
 using test::Weights;
+
+// The candidates behind the nodes an answer names.
+SearchAnswer AsCandidates(const TakeableForest& forest, SearchAnswer answer) {
+    for (int& member : answer.members) {
+        member = forest.Candidate(member);
+    }
+    return answer;
+}
+
+// n flat files of sizes in [low, high], as a problem without relations.
+Instance FlatFiles(std::mt19937_64& rng, int n, int64_t low, int64_t high) {
+    Instance inst;
+    for (int k = 0; k < n; ++k) {
+        const int64_t w = std::uniform_int_distribution<int64_t>(low, high)(rng);
+        inst.weights.push_back(w);
+        inst.problem.sizes.push_back(static_cast<double>(w));
+        inst.problem.parent.push_back(-1);
+        inst.problem.depth.push_back(0);
+        inst.problem.cutDepth.push_back(-1);
+    }
+    return inst;
+}
+
+struct FlatMeetCase {
+    const char* name;
+    int smallest;  // files, at least
+    int largest;   // at most
+    int64_t low;   // their sizes
+    int64_t high;
+    bool gaps;  // sums of so few sizes leave gaps, so that some questions have no set
+};
+
+// Too large together for the table of the quick fill, few and dense enough for all of them to
+// be kept back for meeting in the middle, so that the lists alone answer: even with three of
+// them out of the question, 2^count times 16 stays above their total.
+const FlatMeetCase kFlatMeetCases[] = {
+    {"eighteen or nineteen files", 18, 19, 20000, 30000, false},
+    {"nineteen nearly equal files", 19, 19, 49000, 50000, true},
+    {"nineteen files of widely spread sizes", 19, 19, 1000, 60000, false},
+};
+
+class QuickFillFlatMeet : public ::testing::TestWithParam<FlatMeetCase> {};
+
+// Where every file is kept back, meeting in the middle finds a set whenever there is one, and
+// names only sets with a sum in the range. One quick fill answers every question of an
+// instance, over prefixes and chosen files that change from one question to the next, so the
+// lists it keeps between questions are checked as well.
+TEST_P(QuickFillFlatMeet, FindsASetExactlyWhereThereIsOne) {
+    const FlatMeetCase& c = GetParam();
+    std::mt19937_64 rng(11);
+    int yes = 0;
+    int no = 0;
+    for (int round = 0; round < 4; ++round) {
+        const int n = std::uniform_int_distribution<int>(c.smallest, c.largest)(rng);
+        const Instance inst = FlatFiles(rng, n, c.low, c.high);
+        const CandidateRelation relation(inst.problem);
+        const std::vector<uint32_t> antichains = Antichains(inst.problem);
+        TakeableForest forest(inst.weights, relation);
+        QuickFill quick(forest);
+        for (int question = 0; question < 8; ++question) {
+            const int before = question % 4 == 3 ? n : n - static_cast<int>(rng() % 3);
+            std::vector<int> chosen;
+            ExclusionSet excluded(relation);
+            if (question % 2 == 1) {
+                chosen.push_back(static_cast<int>(rng() % static_cast<uint64_t>(before)));
+                excluded.Add(chosen.back());
+            }
+            const std::vector<uint32_t> allowed = Allowed(inst.problem, antichains, before, chosen);
+            const uint32_t pivot = allowed[rng() % allowed.size()];
+            const int64_t width = static_cast<int64_t>(rng() % 3) * 7;
+            const int64_t lo = std::max<int64_t>(test::SumOf(inst.weights, pivot) - width, 1) +
+                               (question % 3 == 2 ? 1 : 0);
+            const int64_t hi = lo + width;
+            const bool any = std::any_of(allowed.begin(), allowed.end(), [&](uint32_t mask) {
+                const int64_t sum = test::SumOf(inst.weights, mask);
+                return sum >= lo && sum <= hi;
+            });
+            SCOPED_TRACE("round " + std::to_string(round) + ", question " +
+                         std::to_string(question));
+            forest.Build(before, excluded, std::numeric_limits<int64_t>::max() / 4);
+            const SearchAnswer answer = AsCandidates(forest, quick.Find(lo, hi, true));
+            EXPECT_EQ(answer.verdict == SearchAnswer::Verdict::Yes, any);
+            EXPECT_NE(answer.verdict, SearchAnswer::Verdict::No);
+            if (answer.Found()) {
+                ExpectNamesASet(inst.weights, allowed, answer);
+                EXPECT_GE(answer.sum, lo);
+                EXPECT_LE(answer.sum, hi);
+            }
+            (any ? yes : no) += 1;
+        }
+    }
+    EXPECT_GT(yes, 0);
+    if (c.gaps) {
+        EXPECT_GT(no, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickFillFlatMeet, ::testing::ValuesIn(kFlatMeetCases),
+                         [](const ::testing::TestParamInfo<FlatMeetCase>& param) {
+                             std::string name;
+                             for (const char* ch = param.param.name; *ch != '\0'; ++ch) {
+                                 if (std::isalnum(static_cast<unsigned char>(*ch)) != 0) {
+                                     name += *ch;
+                                 }
+                             }
+                             return name;
+                         });
+
+class QuickFillShapes : public ::testing::TestWithParam<Shape> {};
+
+// Over every shape, one quick fill asked again and again, about prefixes and chosen candidates
+// that change between the questions, names only sets that the candidates allowed hold, with a
+// sum in the range asked, and never says no.
+TEST_P(QuickFillShapes, NamesOnlyAllowedSetsInTheRange) {
+    std::mt19937_64 rng(5);
+    for (int round = 0; round < 12; ++round) {
+        const Instance inst = MakeInstance(rng, GetParam());
+        const SearchProblem& p = inst.problem;
+        const CandidateRelation relation(p);
+        const std::vector<uint32_t> antichains = Antichains(p);
+        TakeableForest forest(inst.weights, relation);
+        QuickFill quick(forest);
+        for (int question = 0; question < 6; ++question) {
+            const int before = std::max(p.Count() - static_cast<int>(rng() % 4), 1);
+            const std::vector<int> chosen = test::RandomChosen(rng, p, before);
+            ExclusionSet excluded(relation);
+            for (int ch : chosen) {
+                excluded.Add(ch);
+            }
+            const std::vector<uint32_t> allowed = Allowed(p, antichains, before, chosen);
+            const int64_t pivot = test::SumOf(inst.weights, allowed[rng() % allowed.size()]);
+            const int64_t lo = std::max<int64_t>(pivot - static_cast<int64_t>(rng() % 40), 1);
+            const int64_t hi = pivot + static_cast<int64_t>(rng() % 40);
+            SCOPED_TRACE("round " + std::to_string(round) + ", question " +
+                         std::to_string(question));
+            forest.Build(before, excluded, hi);
+            for (const bool larger : {false, true}) {
+                const SearchAnswer answer =
+                    AsCandidates(forest, larger ? quick.FindWithLargerReserve(lo, hi)
+                                                : quick.Find(lo, hi, true));
+                EXPECT_NE(answer.verdict, SearchAnswer::Verdict::No);
+                if (answer.Found()) {
+                    ExpectNamesASet(inst.weights, allowed, answer);
+                    EXPECT_GE(answer.sum, lo);
+                    EXPECT_LE(answer.sum, hi);
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, QuickFillShapes, ::testing::ValuesIn(kShapes), test::ShapeName);
 
 // Forests too large for brute force: the dearer quick fill names only sets of nodes none above
 // another, with the sum asked, and finds one where sets of that sum are many.
