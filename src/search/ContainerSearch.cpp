@@ -288,23 +288,6 @@ SearchAnswer DepthFirstLeaving(const SearchProblem& problem, const CandidateRela
                           : search.Run({maxFree, true, kInfinity, work});
 }
 
-// The first `count` candidates as a question of their own: each one's parent is its nearest
-// ancestor among them.
-SearchProblem Prefix(const SearchProblem& problem, int count) {
-    SearchProblem prefix = problem;
-    const auto n = static_cast<size_t>(count);
-    prefix.sizes.resize(n);
-    prefix.depth.resize(n);
-    prefix.cutDepth.resize(n);
-    prefix.parent.resize(n);
-    for (int& parent : prefix.parent) {
-        while (parent >= count) {
-            parent = problem.parent[static_cast<size_t>(parent)];
-        }
-    }
-    return prefix;
-}
-
 }  // namespace
 
 SearchAnswer ContainerSearch::FirstLeaving(const SearchProblem& problem, double maxFree,
@@ -345,7 +328,7 @@ SearchAnswer ContainerSearch::FirstLeaving(const SearchProblem& problem, double 
              (exact.Flat() && within < problem.Count())) &&
             problem.explicitExclusions.empty() && problem.parent.size() == problem.sizes.size()) {
             SearchAnswer first =
-                FirstLeaving(Prefix(problem, within), maxFree, gate, quickWork, limits);
+                FirstLeaving(problem.Prefix(within), maxFree, gate, quickWork, limits);
             if (first.Found()) {
                 return first;
             }

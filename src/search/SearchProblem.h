@@ -33,6 +33,11 @@ struct SearchProblem {
     double minCandSize = 0.0;     // where sort method 2 stops
 
     int Count() const { return static_cast<int>(sizes.size()); }
+
+    // The first `count` candidates as a question of their own, with the same capacity and
+    // limits: each one's parent is its nearest ancestor among them, so two of them exclude each
+    // other exactly when they did here. Only for problems given by parent links.
+    SearchProblem Prefix(int count) const;
 };
 
 }  // namespace tarvex
