@@ -51,7 +51,9 @@ public:
     SearchAnswer LargestIn(int64_t lo, int64_t hi, Want want = Want::Largest);
     // Whether four lists may sweep up to longFourListWork pair sums where no group could be
     // opened instead: worth it where the whole container is a flat list, for which nothing
-    // else answers; in a tree the depth-first search with its bounds is often quicker.
+    // else answers, and for a fill to less than one step, rare enough that the depth-first
+    // search would walk nearly everything; elsewhere in a tree that search with its bounds is
+    // often quicker.
     void AllowLongSweeps(bool allow) { longSweeps_ = allow; }
     // Work done by the last call, in list entries and table words.
     int64_t Spent() const { return spent_; }

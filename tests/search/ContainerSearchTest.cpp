@@ -286,6 +286,14 @@ DecisionLimits ShortLists() {
     return limits;
 }
 
+// The same, with long sweeps of four lists where they are allowed: a fill to less than one step
+// gets them on a question whose forest has no groups to open.
+DecisionLimits ShortListsLongSweeps() {
+    DecisionLimits limits = ShortLists();
+    limits.meet.longFourListWork = 4096;
+    return limits;
+}
+
 TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpace) {
     constexpr uint64_t kSeed = 73001;
     for (int c = 0; c < kCases; ++c) {
@@ -316,6 +324,10 @@ TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpace) {
                 ContainerSearch::FirstLeaving(problem, maxFree, gate, 0, ShortLists());
             EXPECT_EQ(narrowed.Found(), !first.empty()) << "with short lists";
             EXPECT_EQ(narrowed.members, first) << "with short lists";
+            const SearchAnswer swept =
+                ContainerSearch::FirstLeaving(problem, maxFree, gate, 0, ShortListsLongSweeps());
+            EXPECT_EQ(swept.Found(), !first.empty()) << "with long sweeps";
+            EXPECT_EQ(swept.members, first) << "with long sweeps";
         }
     }
 }
