@@ -24,8 +24,7 @@ TEST(SearchProblem, APrefixKeepsWhoExcludesWhomAmongItsCandidates) {
             whole.stopAtSmallest = true;
             const CandidateRelation wholeRelation(whole);
             for (int count = 0; count <= whole.Count(); ++count) {
-                SCOPED_TRACE("round " + std::to_string(round) + ", first " +
-                             std::to_string(count));
+                SCOPED_TRACE("round " + std::to_string(round) + ", first " + std::to_string(count));
                 const SearchProblem prefix = whole.Prefix(count);
                 ASSERT_EQ(prefix.Count(), count);
                 ASSERT_EQ(prefix.parent.size(), static_cast<size_t>(count));
