@@ -44,6 +44,8 @@ public:
     SearchAnswer Largest(int before, const ExclusionSet& chosen, int64_t lo, int64_t hi);
     // See AntichainMeetInMiddle::AllowLongSweeps.
     void AllowLongSweeps(bool allow) { meet_.AllowLongSweeps(allow); }
+    // See AntichainMeetInMiddle::AllowLongSweepsWithoutGroups.
+    void AllowLongSweepsWithoutGroups(bool allow) { meet_.AllowLongSweepsWithoutGroups(allow); }
     // The smallest number of positions, at most `end`, whose candidates together hold as much as
     // lo (in nodes of at most hi each), or end + 1 when even all of them do not: no prefix
     // shorter than that can have a set.

@@ -460,8 +460,10 @@ std::optional<bool> AntichainMeetInMiddle::MeetFour(const std::vector<int>& part
     // Where a group can be opened, branching on it splits the sets far more cheaply than a
     // long sweep, unless the sweep is short.
     const bool opens = std::any_of(parts.begin(), parts.end(), [this](int p) { return Opens(p); });
-    const auto work = static_cast<double>(longSweeps_ && !opens ? limits_.longFourListWork
-                                                                : limits_.fourListWork);
+    const bool withoutGroups = std::ssize(forest_.Forest().Roots()) == forest_.Count();
+    const bool longSweep = !opens && (longSweeps_ || (longSweepsWithoutGroups_ && withoutGroups));
+    const auto work =
+        static_cast<double>(longSweep ? limits_.longFourListWork : limits_.fourListWork);
     if (pairs > work) {
         return std::nullopt;
     }

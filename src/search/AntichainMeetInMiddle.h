@@ -53,6 +53,11 @@ public:
     // opened instead: worth it where the whole container is a flat list, for which nothing
     // else answers; in a tree the depth-first search with its bounds is often quicker.
     void AllowLongSweeps(bool allow) { longSweeps_ = allow; }
+    // The same, only about a forest without groups (all its nodes roots): for a fill to less
+    // than one step, rare enough that the depth-first search would walk nearly every highest
+    // member of such a question. Within the branches of a tree the short sweeps stay, since
+    // each branch would sweep again.
+    void AllowLongSweepsWithoutGroups(bool allow) { longSweepsWithoutGroups_ = allow; }
     // Work done by the last call, in list entries and table words.
     int64_t Spent() const { return spent_; }
     // After a no from four lists over the whole forest: the largest sum up to hi there is, with
@@ -126,6 +131,7 @@ private:
     SearchAnswer below_;              // see LargestBelow
     bool top_ = false;                // the next Solve is about the whole forest
     bool longSweeps_ = false;
+    bool longSweepsWithoutGroups_ = false;
     SubsetSumTable table_;
     std::vector<uint64_t> row_;
     std::vector<Sums> spare_;     // lists' memory, kept for the next lists

@@ -97,9 +97,15 @@ public:
             return SearchAnswer::No();
         }
         // The same layers as the whole search: without them a flat list of many files is
-        // built member by member, each member asking about the whole list again.
+        // built member by member, each member asking about the whole list again. A fill to
+        // less than one step gets the long sweeps of four lists on a question whose forest has
+        // no groups (the artist folders before the albums of a music library): such a fill is
+        // rare, so the walk that is left would have to rule out nearly every highest member.
+        // Where more may be left free, sets are plentiful, the long sweeps cost more than the
+        // walk that meets one, and they are kept to a flat container.
         flat_ = FlatAmongTakeable();
         decision_.AllowLongSweeps(flat_);
+        decision_.AllowLongSweepsWithoutGroups(maxFree < bounds_.Step());
         residuesReady_ = flat_ && residues_.Prepare(hi_);
         return FirstIn(std::max(*lo, *improves), {});
     }

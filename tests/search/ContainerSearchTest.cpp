@@ -286,6 +286,17 @@ DecisionLimits ShortLists() {
     return limits;
 }
 
+// The same, with long sweeps of four lists where they are allowed: a fill to less than one step
+// gets them on a question whose forest has no groups to open.
+DecisionLimits ShortListsLongSweeps() {
+    DecisionLimits limits = ShortLists();
+    limits.meet.budget = int64_t{1} << 16;
+    limits.meet.countWork = int64_t{1} << 16;
+    limits.meet.largestQuarter = 64;
+    limits.meet.longFourListWork = int64_t{1} << 16;
+    return limits;
+}
+
 TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpace) {
     constexpr uint64_t kSeed = 73001;
     for (int c = 0; c < kCases; ++c) {
@@ -316,6 +327,10 @@ TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpace) {
                 ContainerSearch::FirstLeaving(problem, maxFree, gate, 0, ShortLists());
             EXPECT_EQ(narrowed.Found(), !first.empty()) << "with short lists";
             EXPECT_EQ(narrowed.members, first) << "with short lists";
+            const SearchAnswer swept =
+                ContainerSearch::FirstLeaving(problem, maxFree, gate, 0, ShortListsLongSweeps());
+            EXPECT_EQ(swept.Found(), !first.empty()) << "with long sweeps";
+            EXPECT_EQ(swept.members, first) << "with long sweeps";
         }
     }
 }
@@ -381,6 +396,10 @@ TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpaceWithShortLi
                 p, static_cast<double>(hi - lo), gate, 0, ShortLists());
             EXPECT_EQ(answer.Found(), !first.empty());
             EXPECT_EQ(answer.members, first);
+            const SearchAnswer swept = ContainerSearch::FirstLeaving(
+                p, static_cast<double>(hi - lo), gate, 0, ShortListsLongSweeps());
+            EXPECT_EQ(swept.Found(), !first.empty()) << "with long sweeps";
+            EXPECT_EQ(swept.members, first) << "with long sweeps";
         }
     }
 }
@@ -432,6 +451,54 @@ TEST(ContainerSearch, NamesTheFirstCombinationLeavingAtMostAFreeSpaceInOneFolder
             EXPECT_EQ(ContainerSearch::FirstLeaving(problem, maxFree, gate).members, first);
             EXPECT_EQ(ContainerSearch::FirstLeaving(problem, maxFree, gate, 0).members, first)
                 << "without the short try";
+        }
+    }
+}
+
+// Flat files first, then a folder small enough to be taken whole: the container is not a flat
+// list, but the questions about its first files are, and for a fill to less than one step the
+// short lists leave them to the long sweeps of four lists. The first set in counter order is
+// the counter's, whether the sweeps are allowed or not.
+TEST(ContainerSearch, NamesTheFirstCombinationFillingExactlyWithLongSweeps) {
+    constexpr uint64_t kSeed = 76001;
+    for (int c = 0; c < kCases / 4; ++c) {
+        std::mt19937_64 rng(kSeed + static_cast<uint64_t>(c));
+        const int files = 10 + static_cast<int>(rng() % 5);
+        const int inFolder = 2 + static_cast<int>(rng() % 3);
+        const int n = files + 1 + inFolder;
+        Forest forest;
+        forest.parent.assign(static_cast<size_t>(n), -1);
+        forest.flagged.assign(static_cast<size_t>(n), 1);
+        SearchProblem problem;
+        problem.sizes.assign(static_cast<size_t>(n), 0.0);
+        double some = 0.0;
+        for (int i = 0; i < files; ++i) {
+            problem.sizes[static_cast<size_t>(i)] = RandomSize(rng, Sizes::Bytes);
+            some += Uniform(rng) < 0.5 ? problem.sizes[static_cast<size_t>(i)] : 0.0;
+        }
+        double folderSize = 0.0;
+        for (int i = files + 1; i < n; ++i) {
+            forest.parent[static_cast<size_t>(i)] = files;
+            problem.sizes[static_cast<size_t>(i)] = RandomSize(rng, Sizes::Bytes);
+            folderSize += problem.sizes[static_cast<size_t>(i)];
+        }
+        problem.sizes[static_cast<size_t>(files)] = folderSize;
+        Describe(forest, problem);
+        problem.capacity = std::max(some, folderSize);
+        problem.minCandSize = *std::min_element(problem.sizes.begin(), problem.sizes.end());
+        for (double maxFree : FreeSpacesToAsk(problem, forest)) {
+            if (maxFree >= 1.0) {
+                continue;
+            }
+            SCOPED_TRACE("seed " + std::to_string(kSeed + static_cast<uint64_t>(c)) + ", " +
+                         std::to_string(files) + " files, at most " + std::to_string(maxFree) +
+                         " free of " + std::to_string(problem.capacity));
+            const std::vector<int> first = FirstLeavingByCounter(problem, forest, maxFree);
+            ProgressGate gate({});
+            const SearchAnswer swept =
+                ContainerSearch::FirstLeaving(problem, maxFree, gate, 0, ShortListsLongSweeps());
+            EXPECT_EQ(swept.Found(), !first.empty());
+            EXPECT_EQ(swept.members, first);
         }
     }
 }
