@@ -258,12 +258,13 @@ DistributionResult DistributionRun::Result() const {
     DistributionResult result;
     for (const State::Filled& f : state_->steps) {
         const CntnrResult& r = f.record;
-        clsEntities ents = r.CntnrEnts.Copy();
+        clsEntities ents(state_->rule);
         if (state_->records == Records::Shared) {
-            ents = clsEntities(state_->rule);
             for (const EntityPtr& e : r.CntnrEnts) {
                 ents.AppendShared(e);
             }
+        } else {
+            ents = r.CntnrEnts.Copy();
         }
         result.ResultTable.push_back({r.Cntnr, std::move(ents), r.UsedSize, r.FreeSize});
         result.PlacedPositions.push_back(f.placed);
