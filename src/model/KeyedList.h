@@ -26,7 +26,10 @@ enum class KeyRule {
 // once, when the member comes in). Failures throw TarvexError and leave the list unchanged.
 //
 // The table holds 8 bytes a slot, a position and the key's hash, at most half full, rather than a
-// hash of strings to members: trees of a million members are built through it. Putting a member
+// hash of strings to members: trees of a million members are built through it. A member can be
+// keyed by its own name (AppendNamed, for members that have one), which is then not kept beside it
+// but asked of the member where a key is compared: such a member's name must not change while it
+// is in the list. Putting a member
 // in or taking one out anywhere but at the end renumbers the positions after it in the table, as
 // it moves the members after it in the sequence.
 template <typename T>
@@ -44,6 +47,8 @@ public:
     bool IsEmpty() const { return items_.empty(); }
 
     void Append(Ptr item, const QString& key) { Put(items_.size(), std::move(item), key); }
+    // Appends a member keyed by its name, as Append with that name would, without keeping it.
+    void AppendNamed(Ptr item) { PutNamed(items_.size(), std::move(item)); }
 
     // Puts an item at a 1-based position from 1 to Count() + 1; the members from there on move
     // one place back.
@@ -132,9 +137,22 @@ private:
     size_t SlotOf(const QString& key, uint32_t hash) const {
         for (size_t slot = hash & Mask();; slot = (slot + 1) & Mask()) {
             const Slot& s = slots_[slot];
-            if (s.index == 0 || (s.hash == hash && keys_[s.index - 1] == key)) {
+            if (s.index == 0 || (s.hash == hash && KeyEquals(s.index - 1, key))) {
                 return slot;
             }
+        }
+    }
+
+    // Whether the keyed member at that index is under that key as the rule makes it: the kept key,
+    // or for a member keyed by its name, the name.
+    bool KeyEquals(size_t index, const QString& key) const {
+        if (!keys_.empty() && !keys_[index].isEmpty()) {
+            return keys_[index] == key;
+        }
+        if constexpr (requires(const T& t) { t.EntityName(); }) {
+            return Key(items_[index]->EntityName()) == key;
+        } else {
+            return false;
         }
     }
 
@@ -184,15 +202,64 @@ private:
     }
 
     void EraseAt(size_t index) {
+        if (!keys_.empty() && !keys_[index].isEmpty()) {
+            Free(SlotOf(keys_[index], HashOf(keys_[index])));
+            --keyed_;
+        } else {
+            FreeNamed(index);
+        }
         if (!keys_.empty()) {
-            if (!keys_[index].isEmpty()) {
-                Free(SlotOf(keys_[index], HashOf(keys_[index])));
-                --keyed_;
-            }
             keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
         }
         Renumber(index + 1, -1);
         items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+
+    // A member without a kept key may be keyed by its name: its slot is the one under that name
+    // that holds this very index.
+    void FreeNamed(size_t index) {
+        if constexpr (requires(const T& t) { t.EntityName(); }) {
+            if (slots_.empty()) {
+                return;
+            }
+            const QString key = Key(items_[index]->EntityName());
+            if (key.isEmpty()) {
+                return;
+            }
+            const size_t slot = SlotOf(key, HashOf(key));
+            if (slots_[slot].index == index + 1) {
+                Free(slot);
+                --keyed_;
+            }
+        }
+    }
+
+    void PutNamed(size_t index, Ptr item) {
+        const QString name = item->EntityName();
+        const QString folded = Key(name);
+        if (folded.isEmpty()) {
+            Put(index, std::move(item), QString());
+            return;
+        }
+        if ((keyed_ + 1) * 2 > slots_.size()) {
+            Grow();
+        }
+        const uint32_t hash = HashOf(folded);
+        const size_t slot = SlotOf(folded, hash);
+        if (slots_[slot].index != 0) {
+            throw TarvexError(str::DuplicateKey, {name});
+        }
+        if (index < items_.size()) {
+            Renumber(index, 1);
+        }
+        slots_[slot] = {static_cast<uint32_t>(index + 1), hash};
+        ++keyed_;
+        const auto at = static_cast<std::ptrdiff_t>(index);
+        if (!keys_.empty()) {
+            keys_.resize(items_.size());
+            keys_.insert(keys_.begin() + at, QString());
+        }
+        items_.insert(items_.begin() + at, std::move(item));
     }
 
     // Empties a slot and moves the slots after it that probed past it back, so that every probe

@@ -27,6 +27,28 @@ EntityPtr clsEntities::Add(int16_t EntityType, bool HasChildren, EntityPtr ParEn
     return entity;
 }
 
+EntityPtr clsEntities::AddNamed(int16_t EntityType, EntityPtr ParEnt, const QString& EntityName,
+                                double EntitySize) {
+    auto entity = std::make_shared<clsEntity>();
+    entity->SetEntityType(EntityType);
+    entity->SetParEnt(std::move(ParEnt));
+    entity->SetEntityName(EntityName);
+    entity->SetEntitySize(EntitySize);
+    members_.AppendNamed(entity);
+    return entity;
+}
+
+EntityPtr clsEntities::AddBelow(int16_t EntityType, EntityPtr ParEnt, const QString& part,
+                                double EntitySize) {
+    auto entity = std::make_shared<clsEntity>();
+    entity->SetEntityType(EntityType);
+    entity->SetParEnt(std::move(ParEnt));
+    entity->SetNameBelowParent(part);
+    entity->SetEntitySize(EntitySize);
+    members_.AppendNamed(entity);
+    return entity;
+}
+
 void clsEntities::Insert(int position, EntityPtr entity) {
     const QString key = entity->EntityName();
     members_.InsertAt(position, std::move(entity), key);

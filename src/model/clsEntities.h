@@ -35,6 +35,13 @@ public:
     EntityPtr AddEnt(const clsEntity& Ent);
     EntityPtr Add(int16_t EntityType, bool HasChildren, EntityPtr ParEnt, const QString& EntityName,
                   double EntitySize, const QString& sKey = QString());
+    // A new entity keyed by its whole name, which the list does not keep (see AddBelow).
+    EntityPtr AddNamed(int16_t EntityType, EntityPtr ParEnt, const QString& EntityName,
+                       double EntitySize);
+    // A new entity named by the part after its parent's name and keyed by its whole name, which
+    // the list does not keep: the member of a large tree whose names do not change.
+    EntityPtr AddBelow(int16_t EntityType, EntityPtr ParEnt, const QString& part,
+                       double EntitySize);
 
     // 1-based position.
     const EntityPtr& Item(int position) const { return members_.At(position); }

@@ -11,45 +11,64 @@
 namespace tarvex {
 
 ScanTree::ScanTree(const QString& RootName, KeyRule rule)
-    : ents_(rule), root_(ents_.Add(kRootType, false, nullptr, RootName, 0.0, RootName)) {}
+    : ents_(rule), root_(ents_.AddNamed(kRootType, nullptr, RootName, 0.0)) {}
 
 QString ScanTree::PathOf(int folder) const {
     return folder == kNoFolder ? QString()
                                : folders_[static_cast<size_t>(folder)].group->EntityName();
 }
 
+// A file keeps only its own name, below its folder's path and in the shared blocks of parts_; a
+// folder keeps its whole path, which its files' names are made from.
 int ScanTree::Add(int folder, std::string_view name, Kind kind, int64_t size) {
-    return AddNamed(folder, PathBelow(folder, name, kind == Kind::Folder), kind, size);
+    if (kind == Kind::Folder) {
+        return AddNamed(folder, PathBelow(folder, name, true), kind, size);
+    }
+    const EntityPtr& parent = ParentOf(folder);
+    const auto entitySize = static_cast<double>(size);
+    ents_.AddBelow(kElementType, parent, PartOf(name), entitySize);
+    parent->SetHasChildren(true);
+    members_.push_back({folder, kNoFolder, entitySize});
+    return kNoFolder;
 }
 
-// The full path made in one piece: most names are ASCII, whose bytes are their characters, and
-// this runs once per entry of trees of millions.
-QString ScanTree::PathBelow(int folder, std::string_view name, bool isFolder) const {
-    const QString parent = PathOf(folder);
+// Most names are ASCII, whose bytes are their characters, and this runs once per entry of trees
+// of millions.
+bool ScanTree::IsAscii(std::string_view name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+QString ScanTree::NameText(std::string_view name) {
     const auto size = static_cast<qsizetype>(name.size());
-    const bool ascii = std::all_of(name.begin(), name.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    QString path;
-    path.reserve(parent.size() + size + (isFolder ? 1 : 0));
-    path += parent;
-    if (ascii) {
-        path += QLatin1StringView(name.data(), size);
-    } else {
-        path += QString::fromUtf8(name.data(), size);
-    }
+    return IsAscii(name) ? QString(QLatin1StringView(name.data(), size))
+                         : QString::fromUtf8(name.data(), size);
+}
+
+QString ScanTree::PartOf(std::string_view name) {
+    return IsAscii(name)
+               ? parts_.AddAscii(name)
+               : parts_.Add(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+QString ScanTree::PathBelow(int folder, std::string_view name, bool isFolder) const {
+    QString path = PathOf(folder) + NameText(name);
     if (isFolder) {
         path += u'/';
     }
     return path;
 }
 
+const EntityPtr& ScanTree::ParentOf(int folder) const {
+    return folder == kNoFolder ? root_ : folders_[static_cast<size_t>(folder)].group;
+}
+
 int ScanTree::AddNamed(int folder, const QString& name, Kind kind, int64_t size) {
-    const EntityPtr& parent =
-        folder == kNoFolder ? root_ : folders_[static_cast<size_t>(folder)].group;
+    const EntityPtr& parent = ParentOf(folder);
     const bool isGroup = kind == Kind::Folder;
     const double entitySize = isGroup ? 0.0 : static_cast<double>(size);
     const EntityPtr added =
-        ents_.Add(isGroup ? kGroupType : kElementType, false, parent, name, entitySize, name);
+        ents_.AddNamed(isGroup ? kGroupType : kElementType, parent, name, entitySize);
     parent->SetHasChildren(true);
     const int self = isGroup ? static_cast<int>(folders_.size()) : kNoFolder;
     members_.push_back({folder, self, entitySize});

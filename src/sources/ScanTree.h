@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "model/NameParts.h"
 #include "model/clsEntities.h"
 #include "sources/ScanOutcome.h"
 #include "sources/TreeSink.h"
@@ -13,7 +14,8 @@ namespace tarvex {
 
 // The sink that builds the entity tree of a source, as the element Add of the window builds it
 // when the scan drives it: the root first, then one entity per entry in the source's order, each
-// named and keyed by its full path, under the group of its folder (the root for the top folder),
+// named and keyed by its full path (a file holding only its own name below its folder's, see
+// clsEntity), under the group of its folder (the root for the top folder),
 // with the parent marked as having children; at the End every group is sized as the sum of its
 // children, as CalcTotalSizes sizes it. It keeps besides what the source left out, the links
 // outside, the excluded count and which groups are complete.
@@ -60,8 +62,13 @@ private:
     int AddNamed(int folder, const QString& name, Kind kind, int64_t size);
     QString PathOf(int folder) const;
     QString PathBelow(int folder, std::string_view name, bool isFolder) const;
+    static QString NameText(std::string_view name);
+    static bool IsAscii(std::string_view name);
+    QString PartOf(std::string_view name);
+    const EntityPtr& ParentOf(int folder) const;
     void SizeGroups();
 
+    NameParts parts_;  // the blocks of the files' names, which the names keep alive
     clsEntities ents_;
     EntityPtr root_;
     std::vector<Folder> folders_;

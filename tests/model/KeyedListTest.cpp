@@ -2,6 +2,7 @@
 
 #include "support/QStringPrinter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -21,6 +22,12 @@ struct Item {
     QString name;
 };
 
+// A member that has a name of its own, by which the list can key it without keeping the key.
+struct NamedItem {
+    QString name;
+    QString EntityName() const { return name; }
+};
+
 // What the list should hold: each member's name and key, in order.
 struct Expected {
     std::vector<QString> names;
@@ -29,11 +36,12 @@ struct Expected {
 
 // Every member in its place, every key leading to its member, and the keys of the pool that are
 // no member's found nowhere.
-void Check(const KeyedList<Item>& list, const Expected& expected, const std::vector<QString>& pool,
+template <typename T>
+void Check(const KeyedList<T>& list, const Expected& expected, const std::vector<QString>& pool,
            KeyRule rule) {
     ASSERT_EQ(list.Count(), static_cast<int>(expected.names.size()));
     for (size_t i = 0; i < expected.names.size(); ++i) {
-        const std::shared_ptr<Item>& item = list.At(static_cast<int>(i) + 1);
+        const std::shared_ptr<T>& item = list.At(static_cast<int>(i) + 1);
         ASSERT_EQ(item->name, expected.names[i]) << "position " << i + 1;
         if (!expected.keys[i].isEmpty()) {
             ASSERT_EQ(list.At(expected.keys[i]).get(), item.get())
@@ -138,6 +146,80 @@ TEST(KeyedList, KeepsOrderAndKeysThroughEveryEdit) {
             }
             list.Clear();
             Check(list, {}, pool, rule);
+        }
+    }
+}
+
+// Members keyed by their own names among members with kept keys and members without a key, some
+// of those bearing a name that another member is keyed by: removing one of them must leave that
+// other member's key alone. With seed 3 the first 400 steps put no kept key, so that the named
+// members are keyed while the list keeps no keys at all.
+TEST(KeyedList, KeysMembersByTheirNamesWithoutKeepingThem) {
+    for (const KeyRule rule : {KeyRule::IgnoreCase, KeyRule::Exact}) {
+        for (const uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(testing::Message()
+                         << "rule " << static_cast<int>(rule) << " seed " << seed);
+            const int namedOnlySteps = seed == 3 ? 400 : 0;
+            std::mt19937 random(seed);
+            std::vector<QString> pool;
+            for (int i = 0; i < 300; ++i) {
+                pool.push_back(QStringLiteral("k%1").arg(i));
+                pool.push_back(QStringLiteral("K%1").arg(i));
+            }
+            const auto fold = [rule](const QString& k) {
+                return rule == KeyRule::Exact ? k : k.toCaseFolded();
+            };
+            KeyedList<NamedItem> list(rule);
+            Expected expected;
+            int made = 0;
+            for (int step = 0; step < 3000; ++step) {
+                const uint32_t op = random() % 10;
+                const int count = list.Count();
+                if (op < 6 || count == 0) {
+                    // 0 and 1: keyed by its name; 2: a kept key; 3: no key, named like a key.
+                    const uint32_t kind = step < namedOnlySteps ? random() % 2 : random() % 4;
+                    const QString key = pool[random() % pool.size()];
+                    auto item = std::make_shared<NamedItem>(
+                        NamedItem{kind == 2 ? QStringLiteral("m%1").arg(made++) : key});
+                    const bool keyed = kind != 3;
+                    bool taken = false;
+                    for (const QString& k : expected.keys) {
+                        taken = taken || (keyed && k == fold(key));
+                    }
+                    const int error = ErrorNumber([&] {
+                        if (kind < 2) {
+                            list.AppendNamed(item);
+                        } else {
+                            list.Append(item, kind == 2 ? key : QString());
+                        }
+                    });
+                    ASSERT_EQ(error, taken ? str::DuplicateKey : 0) << key.toStdString();
+                    if (!taken) {
+                        expected.names.push_back(item->name);
+                        expected.keys.push_back(keyed ? fold(key) : QString());
+                    }
+                } else if (op < 8) {
+                    const int position = static_cast<int>(random() % count) + 1;
+                    list.RemoveAt(position);
+                    expected.names.erase(expected.names.begin() + position - 1);
+                    expected.keys.erase(expected.keys.begin() + position - 1);
+                } else {
+                    const QString key = pool[random() % pool.size()];
+                    const auto found =
+                        std::find(expected.keys.begin(), expected.keys.end(), fold(key));
+                    const int error = ErrorNumber([&] { list.Remove(key); });
+                    ASSERT_EQ(error, found == expected.keys.end() ? str::MissingKey : 0)
+                        << key.toStdString();
+                    if (found != expected.keys.end()) {
+                        expected.names.erase(expected.names.begin() +
+                                             (found - expected.keys.begin()));
+                        expected.keys.erase(found);
+                    }
+                }
+                if (step % 50 == 0 || step == 2999) {
+                    Check(list, expected, pool, rule);
+                }
+            }
         }
     }
 }

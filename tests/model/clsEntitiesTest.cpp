@@ -212,5 +212,46 @@ TEST(clsEntities, FindGivesNullForAMissingKey) {
     EXPECT_EQ(ents.Find("B")->EntityName(), "b");
 }
 
+// A file named below its folder answers its whole name, is found under it, refuses a twin, and
+// keeps its name when it is copied or given another parent; its folder's name is what it is
+// made from.
+TEST(clsEntities, NamesBelowTheParentAreWholeNames) {
+    struct Case {
+        KeyRule rule;
+        const char* lookup;  // another spelling of "/top/sub/Ärger.txt" that the rule finds
+    };
+    for (const Case& c : {Case{KeyRule::Exact, "/top/sub/Ärger.txt"},
+                          Case{KeyRule::IgnoreCase, "/TOP/SUB/äRGER.TXT"}}) {
+        SCOPED_TRACE(c.lookup);
+        clsEntities ents(c.rule);
+        const EntityPtr root = ents.AddNamed(kRootType, nullptr, "Root", 0.0);
+        const EntityPtr top = ents.AddNamed(kGroupType, root, "/top/", 0.0);
+        const EntityPtr sub = ents.AddNamed(kGroupType, top, "/top/sub/", 0.0);
+        const EntityPtr file = ents.AddBelow(kElementType, sub, "Ärger.txt", 7.0);
+        EXPECT_EQ(file->EntityName(), "/top/sub/Ärger.txt");
+        EXPECT_EQ(file->NameSize(), file->EntityName().size());
+        EXPECT_EQ(ents.Find(c.lookup), file);
+        EXPECT_EQ(ents.Find("Ärger.txt"), nullptr);
+        EXPECT_EQ(ents.Find("/top/sub/"), sub);
+        EXPECT_EQ(ErrorNumber([&] { ents.AddBelow(kElementType, sub, "Ärger.txt", 1.0); }),
+                  str::DuplicateKey);
+        EXPECT_EQ(ErrorNumber([&] {
+                      ents.Add(kElementType, false, nullptr, "/top/sub/Ärger.txt", 1.0,
+                               "/top/sub/Ärger.txt");
+                  }),
+                  str::DuplicateKey);
+        EXPECT_EQ(ents.Count(), 4);
+        const clsEntities copy = ents.Copy();
+        EXPECT_EQ(copy.Item(4)->EntityName(), "/top/sub/Ärger.txt");
+        EXPECT_EQ(copy.Find(c.lookup), copy.Item(4));
+        file->SetParEnt(top);
+        EXPECT_EQ(file->EntityName(), "/top/sub/Ärger.txt");
+        ents.Remove(c.lookup);
+        EXPECT_EQ(ents.Count(), 3);
+        EXPECT_EQ(ents.Find(c.lookup), nullptr);
+        EXPECT_EQ(ents.Find("/top/"), top);
+    }
+}
+
 }  // namespace
 }  // namespace tarvex
