@@ -49,15 +49,28 @@ QByteArray Entry(const QString& name, bool nullSeparated) {
     return PathEntry(QFile::encodeName(name), name, nullSeparated);
 }
 
-void Append(QByteArray& contents, const QStringList& names, bool nullSeparated,
+void Append(QByteArray& contents, const ListForms& forms, const clsEntity& e, bool nullSeparated,
             const ImagePaths* graftPoints) {
-    for (const QString& name : names) {
+    forms.ForEachLine(e, [&](const QString& name) {
         if (graftPoints != nullptr) {
             contents += Entry(QFile::encodeName(graftPoints->GraftPoint(name)), name, false);
         } else {
             contents += Entry(name, nullSeparated);
         }
+    });
+}
+
+// More bytes than the lines of these entities take when each is a line of its own: a character
+// is at most three bytes of UTF-8, and "./" and the separator come on top. A list is reserved at
+// this size once, so that it is not grown step by step, which for a large tree would leave each
+// old step behind in the heap; the pages it never reaches are never touched. A line that the
+// bound did not count (the contents of a folder listed by its files) still grows the list.
+qsizetype Bound(const clsEntities& ents) {
+    qsizetype bytes = 0;
+    for (const EntityPtr& e : ents) {
+        bytes += 3 * e->NameSize() + 3;
     }
+    return bytes;
 }
 
 }  // namespace
@@ -71,16 +84,21 @@ std::vector<ListFiles::File> ListFiles::Build(const DistributionResult& result,
     for (int i = 0; i < count; ++i) {
         const CntnrResult& r = result.ResultTable[static_cast<size_t>(i)];
         QByteArray contents;
+        if (graftPoints == nullptr) {
+            contents.reserve(Bound(r.CntnrEnts));
+        }
         for (const EntityPtr& e : r.CntnrEnts) {
-            Append(contents, forms.Lines(*e), nullSeparated, graftPoints);
+            Append(contents, forms, *e, nullSeparated, graftPoints);
         }
         files.push_back({FileName(i + 1, count, r.Cntnr->ContainerName()), contents});
     }
     QByteArray unsorted;
     QByteArray empty;
+    if (graftPoints == nullptr) {
+        unsorted.reserve(Bound(result.Unsorted));
+    }
     for (const EntityPtr& e : ListForms::OutermostUnsorted(result.Unsorted)) {
-        Append(ListForms::IsEmpty(*e) ? empty : unsorted, forms.Lines(*e), nullSeparated,
-               graftPoints);
+        Append(ListForms::IsEmpty(*e) ? empty : unsorted, forms, *e, nullSeparated, graftPoints);
     }
     QByteArray left;
     for (const LeftOutEntry& e : leftOut) {

@@ -1,7 +1,5 @@
 #include <QCoreApplication>
 
-#include <malloc.h>
-
 #include <cstdio>
 
 #include "base/TarvexError.h"
@@ -29,19 +27,9 @@ int UsageError(const tarvex::TarvexError& error) {
     return static_cast<int>(tarvex::BatchExit::Usage);
 }
 
-// Blocks of a megabyte and more come from the system and go back to it when freed. By default
-// the C library raises that bound to the size of each large block freed, so that the lists and
-// the report of a large tree, grown step by step, are then made in the heap, where every step
-// leaves its old block behind as a hole: for a million files that is about 110 MB more at the
-// end of the run.
-void KeepLargeBlocksApart() {
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    KeepLargeBlocksApart();
     QCoreApplication app(argc, argv);
     tarvex::BatchOptions options;
     try {

@@ -29,19 +29,25 @@ ListForms::Form ListForms::FormOf(const clsEntity& e) const {
 }
 
 QStringList ListForms::Lines(const clsEntity& e) const {
-    if (FormOf(e) == Form::Whole) {
-        return {e.EntityName()};
-    }
     QStringList lines;
+    ForEachLine(e, [&lines](const QString& name) { lines << name; });
+    return lines;
+}
+
+void ListForms::ForEachLine(const clsEntity& e,
+                            const std::function<void(const QString&)>& line) const {
+    if (FormOf(e) == Form::Whole) {
+        line(e.EntityName());
+        return;
+    }
     index_.Walk(e.EntityName(), [&](int member, int) {
         const clsEntity& child = index_.Member(member);
         if (FormOf(child) == Form::Whole) {
-            lines << child.EntityName();
+            line(child.EntityName());
             return TreeIndex::Step::Over;
         }
         return TreeIndex::Step::Into;
     });
-    return lines;
 }
 
 // Only the names of the entities above others matter, so the set holds those among the unsorted
@@ -66,6 +72,7 @@ std::vector<EntityPtr> ListForms::OutermostUnsorted(const clsEntities& unsorted)
     }
     above.clear();
     std::vector<EntityPtr> outermost;
+    outermost.reserve(static_cast<size_t>(unsorted.Count()));
     for (const EntityPtr& e : unsorted) {
         bool below = false;
         for (EntityPtr p = e->ParEnt(); p && !below; p = p->ParEnt()) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     // recreated by the copy; a group with nothing counted in it and something left out gives none,
     // since its name would take what was left out.
     QStringList Lines(const clsEntity& e) const;
+    // The same lines one by one, to line(name), without holding them all: a folder of a large
+    // tree has hundreds of thousands.
+    void ForEachLine(const clsEntity& e, const std::function<void(const QString&)>& line) const;
 
     // Nothing counted in it: an empty file, or a folder that holds only empty ones. The run never
     // places such an entity, since a size of 0 improves no container.

@@ -130,7 +130,7 @@ qsizetype Bound(const DistributionResult& result, const ReportTexts& t, bool htm
     const auto entities = [&](const clsEntities& ents) {
         qsizetype bytes = 0;
         for (const EntityPtr& e : ents) {
-            bytes += kLine + label + perChar * e->EntityName().size();
+            bytes += kLine + label + perChar * e->NameSize();
         }
         return bytes;
     };
