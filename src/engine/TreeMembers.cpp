@@ -9,14 +9,18 @@ TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(En
     const auto n = static_cast<size_t>(Ents.Count());
     members_.reserve(n);
     byAddress_.reserve(n);
+    // A tree keyed by its names has no name twice, which spares making and hashing every name.
+    const bool keyedByNames = Ents.KeyedByNames();
     std::vector<std::pair<size_t, int>> hashes;
-    hashes.reserve(n);
+    hashes.reserve(keyedByNames ? 0 : n);
     int index = 0;
     for (const EntityPtr& e : Ents) {
         gate.Tick();
         members_.push_back(e.get());
         byAddress_.push_back(index);
-        hashes.emplace_back(qHash(e->EntityName()), index);
+        if (!keyedByNames) {
+            hashes.emplace_back(qHash(e->EntityName()), index);
+        }
         ++index;
     }
     const auto ticking = [&gate](const auto& a, const auto& b) {

@@ -87,6 +87,8 @@ public:
     }
 
     bool ContainsKey(const QString& key) const { return IndexOf(Key(key)) != kMissing; }
+    // Whether every member is keyed by its own name (AppendNamed): then no two have the same name.
+    bool KeyedByNames() const { return keys_.empty() && keyed_ == items_.size(); }
 
     void RemoveAt(int position) {
         CheckPosition(position);

@@ -49,6 +49,8 @@ public:
     // The member under a key, or null when there is none.
     EntityPtr Find(const QString& key) const { return members_.Find(key); }
     bool ContainsKey(const QString& key) const { return members_.ContainsKey(key); }
+    // Every member came in through AddNamed or AddBelow, so no two bear the same name.
+    bool KeyedByNames() const { return members_.KeyedByNames(); }
 
     int Count() const { return members_.Count(); }
     bool IsEmpty() const { return members_.IsEmpty(); }

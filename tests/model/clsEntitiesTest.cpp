@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
 #include "model/clsEntities.h"
@@ -250,6 +253,48 @@ TEST(clsEntities, NamesBelowTheParentAreWholeNames) {
         EXPECT_EQ(ents.Count(), 3);
         EXPECT_EQ(ents.Find(c.lookup), nullptr);
         EXPECT_EQ(ents.Find("/top/"), top);
+    }
+}
+
+// Only a collection whose every member is keyed by its own name vouches that no name repeats:
+// a kept key may be renamed away from its member's name, and a member without a key may bear any
+// name.
+TEST(clsEntities, KeyedByNamesOnlyWhenEveryMemberIsKeyedByItsName) {
+    struct Case {
+        const char* what;
+        std::function<void(clsEntities&, const EntityPtr& folder)> then;
+        bool keyedByNames;
+    };
+    const std::vector<Case> cases{
+        {"names and parts alone", [](clsEntities&, const EntityPtr&) {}, true},
+        {"one taken out again",
+         [](clsEntities& ents, const EntityPtr&) { ents.Remove(QStringLiteral("/f/a")); }, true},
+        {"a kept key",
+         [](clsEntities& ents, const EntityPtr&) {
+             ents.Add(kElementType, false, nullptr, "x", 1.0, "x");
+         },
+         false},
+        {"a member without a key",
+         [](clsEntities& ents, const EntityPtr& folder) {
+             ents.AppendShared(ents.AddBelow(kElementType, folder, "b", 1.0));
+         },
+         false},
+        {"one put back at a position",
+         [](clsEntities& ents, const EntityPtr&) {
+             const EntityPtr a = ents.Item(QStringLiteral("/f/a"));
+             ents.Remove(QStringLiteral("/f/a"));
+             ents.Insert(1, a);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clsEntities ents(KeyRule::Exact);
+        const EntityPtr root = ents.AddNamed(kRootType, nullptr, "Root", 0.0);
+        const EntityPtr folder = ents.AddNamed(kGroupType, root, "/f/", 0.0);
+        ents.AddBelow(kElementType, folder, "a", 1.0);
+        c.then(ents, folder);
+        EXPECT_EQ(ents.KeyedByNames(), c.keyedByNames);
     }
 }
 
