@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "search/BitRow.h"
@@ -22,6 +23,9 @@ constexpr char kAboveReserved = 3;
 }  // namespace
 
 SearchAnswer QuickFill::Find(int64_t lo, int64_t hi, bool meeting) {
+    if (ProvenEmpty(lo, hi)) {
+        return SearchAnswer::Unknown();
+    }
     SortByWeight();
     Reserve(kReserved, kTableSpan);
     SearchAnswer found = Fill(lo, hi, false);
@@ -32,8 +36,19 @@ SearchAnswer QuickFill::Find(int64_t lo, int64_t hi, bool meeting) {
 }
 
 SearchAnswer QuickFill::FindWithLargerReserve(int64_t lo, int64_t hi) {
+    if (ProvenEmpty(lo, hi)) {
+        return SearchAnswer::Unknown();
+    }
     SortByWeight();
     return Meet(lo, hi, kLargerReserve);
+}
+
+// Where every set in the range has so few members that they are all looked at in a moment, a
+// range without one costs no fill: most questions about large files have none, and the fill
+// would aim, list its halves and meet for each of them in vain.
+bool QuickFill::ProvenEmpty(int64_t lo, int64_t hi) {
+    const std::optional<bool> holds = few_.Holds(lo, hi);
+    return holds.has_value() && !*holds;
 }
 
 void QuickFill::SortByWeight() {

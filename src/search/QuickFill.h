@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/FewMembers.h"
 #include "search/SearchAnswer.h"
 #include "search/TakeableForest.h"
 
@@ -27,7 +28,7 @@ public:
     static constexpr int kMoreAims = 16;  // other shares of the reserve aimed at
     static constexpr size_t kBanned = 8;  // largest nodes taken, each left out once
 
-    explicit QuickFill(const TakeableForest& forest) : forest_(forest) {}
+    explicit QuickFill(const TakeableForest& forest) : forest_(forest), few_(forest) {}
 
     // Yes with the node numbers of the set found; without `meeting`, only the table of the
     // smallest leaves makes up the rest.
@@ -37,6 +38,7 @@ public:
     SearchAnswer FindWithLargerReserve(int64_t lo, int64_t hi);
 
 private:
+    bool ProvenEmpty(int64_t lo, int64_t hi);
     SearchAnswer Fill(int64_t lo, int64_t hi, bool meeting);
     void Reserve(size_t count, int64_t span);
     int64_t ReservedSum() const;
@@ -68,6 +70,7 @@ private:
     };
 
     const TakeableForest& forest_;
+    FewMembers few_;
     std::vector<int> byWeight_;  // nodes, largest first
     std::vector<int> reserved_;  // the smallest leaves, smallest first
     std::vector<char> state_;    // per node: 0 free, 1 taken, 2 reserved, 3 above a reserved one
