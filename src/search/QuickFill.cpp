@@ -115,7 +115,9 @@ SearchAnswer QuickFill::Fill(int64_t lo, int64_t hi, bool meeting) {
     aims.push_back(hi);
     tried_.clear();
     for (const bool open : {false, true}) {
-        if (open && !meeting) {
+        // Where no reserved leaf lies in a folder, the fills that open folders are the fills
+        // already tried, and so are their make-ups.
+        if (open && (!meeting || !ReserveInFolders())) {
             break;
         }
         for (const int64_t aim : aims) {
@@ -137,6 +139,12 @@ SearchAnswer QuickFill::Fill(int64_t lo, int64_t hi, bool meeting) {
         tried_.clear();
     }
     return SearchAnswer::Unknown();
+}
+
+bool QuickFill::ReserveInFolders() const {
+    const ForestIndex& f = forest_.Forest();
+    return std::any_of(reserved_.begin(), reserved_.end(),
+                       [&f](int r) { return f.Parent(r) >= 0; });
 }
 
 // One greedy fill with the reserve making up the rest; Unknown when it fails or ends with a sum

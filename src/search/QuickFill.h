@@ -42,6 +42,7 @@ private:
     SearchAnswer Fill(int64_t lo, int64_t hi, bool meeting);
     void Reserve(size_t count, int64_t span);
     int64_t ReservedSum() const;
+    bool ReserveInFolders() const;
     static constexpr int kNoNode = -1;
 
     SearchAnswer Try(int64_t lo, int64_t hi, int64_t aim, int banned, bool open, bool meeting);
