@@ -72,7 +72,7 @@ SearchAnswer QuickFill::Meet(int64_t lo, int64_t hi, size_t count) {
     if (reservedSum > int64_t{1} << (64 - kMaskBits)) {
         return SearchAnswer::Unknown();
     }
-    ListHalves();
+    ListHalves(hi);
     return Fill(lo, hi, true);
 }
 
@@ -257,29 +257,39 @@ SearchAnswer QuickFill::MakeUp(int64_t lo, int64_t hi) const {
     return SearchAnswer::Yes(sum, std::move(picked));
 }
 
-// The sums of the subsets of each half of the reserve, each list in increasing order, with a mask
-// of the leaves behind each sum. A list depends on its half's weights alone, and a later
-// question often keeps back leaves of the same weights, so the last few lists of short halves are
-// kept and used again where their weights come back.
-void QuickFill::ListHalves() {
+// The sums of the subsets of each half of the reserve up to hi, each list in increasing order,
+// with a mask of the leaves behind each sum. A larger sum never makes up a rest, which is at
+// most hi, so the lists leave such sums out: the sets of large leaves are the most. A list
+// depends on its half's weights and its cap alone, and a later question often keeps back leaves
+// of the same weights, so the last few lists of short halves are kept and used again where
+// their weights come back and their cap is no lower.
+void QuickFill::ListHalves(int64_t hi) {
     const size_t half = reserved_.size() / 2;
-    ListHalf(0, half, left_);
-    ListHalf(half, reserved_.size(), right_);
+    ListHalf(0, half, hi, left_);
+    ListHalf(half, reserved_.size(), hi, right_);
 }
 
-// Each leaf doubles the list: the sums so far merged with the same sums plus the leaf. An entry
-// is its sum above its mask, so that one comparison orders by sum and then by mask, and on equal
-// sums the entry without the leaf comes first.
-void QuickFill::ListHalf(size_t from, size_t to, HalfList& list) {
+// Each leaf doubles the list: the sums so far merged with the same sums plus the leaf, as far
+// as these stay within the cap. An entry is its sum above its mask, so that one comparison
+// orders by sum and then by mask, and on equal sums the entry without the leaf comes first.
+void QuickFill::ListHalf(size_t from, size_t to, int64_t hi, HalfList& list) {
     weights_.clear();
+    int64_t total = 0;
     for (size_t k = from; k < to; ++k) {
         weights_.push_back(forest_.Weight(reserved_[k]));
+        total += weights_.back();
     }
-    if (list.valid && list.weights == weights_) {
+    // Where every sum of the half is within hi, the cap changes nothing; the reserve's sums leave
+    // room for the mask.
+    const int64_t cap = std::min(hi, total);
+    const auto serves = [this, cap](const HalfList& kept) {
+        return kept.valid && kept.cap >= cap && kept.weights == weights_;
+    };
+    if (serves(list)) {
         return;
     }
     for (HalfList& kept : kept_) {
-        if (kept.valid && kept.weights == weights_) {
+        if (serves(kept)) {
             std::swap(list, kept);
             return;
         }
@@ -297,20 +307,26 @@ void QuickFill::ListHalf(size_t from, size_t to, HalfList& list) {
         }
     }
     list.weights = weights_;
+    list.cap = cap;
     list.valid = true;
     Halves& out = list.sums;
     out.assign(1, 0);
     out.reserve(size_t{1} << (to - from));
     for (size_t k = 0; k < weights_.size(); ++k) {
+        if (weights_[k] > cap) {
+            continue;
+        }
         const uint64_t add = (static_cast<uint64_t>(weights_[k]) << kMaskBits) | (uint64_t{1} << k);
         const size_t n = out.size();
-        merged_.resize(2 * n);
         const uint64_t* a = out.data();
+        // The entries that stay within the cap with the leaf added.
+        const uint64_t last = (static_cast<uint64_t>(cap - weights_[k]) << kMaskBits) | kMaskOf;
+        const auto m = static_cast<size_t>(std::upper_bound(a, a + n, last) - a);
+        merged_.resize(n + m);
         uint64_t* o = merged_.data();
         size_t i = 0;
         size_t j = 0;
-        // Every shifted entry lies above the one it comes from, so the shifted ones run out last.
-        while (i < n) {
+        while (i < n && j < m) {
             const uint64_t x = a[i];
             const uint64_t y = a[j] + add;
             const bool shifted = y < x;
@@ -318,7 +334,8 @@ void QuickFill::ListHalf(size_t from, size_t to, HalfList& list) {
             i += shifted ? 0 : 1;
             j += shifted ? 1 : 0;
         }
-        for (; j < n; ++j) {
+        o = std::copy(a + i, a + n, o);
+        for (; j < m; ++j) {
             *o++ = a[j] + add;
         }
         out.swap(merged_);

@@ -52,9 +52,9 @@ private:
     SearchAnswer MakeUp(int64_t lo, int64_t hi) const;
     void SortByWeight();
     SearchAnswer Meet(int64_t lo, int64_t hi, size_t count);
-    void ListHalves();
+    void ListHalves(int64_t hi);
     struct HalfList;
-    void ListHalf(size_t from, size_t to, HalfList& list);
+    void ListHalf(size_t from, size_t to, int64_t hi, HalfList& list);
     SearchAnswer MeetUp(int64_t lo, int64_t hi) const;
 
     // A half's entry: the sum above the mask of its leaves, which fits in kMaskBits bits.
@@ -62,10 +62,11 @@ private:
     static constexpr uint64_t kMaskOf = (uint64_t{1} << kMaskBits) - 1;
     static_assert(2 * kMaskBits >= kLargerReserve && 2 * kMaskBits >= kMeetReserved);
     using Halves = std::vector<uint64_t>;
-    // The sums of the subsets of one half of the reserve, in increasing order, and the weights
-    // they were made from.
+    // The sums up to a cap of the subsets of one half of the reserve, in increasing order, and
+    // the weights they were made from.
     struct HalfList {
         std::vector<int64_t> weights;
+        int64_t cap = 0;
         Halves sums;
         bool valid = false;
     };
