@@ -319,22 +319,37 @@ void QuickFill::ListHalf(size_t from, size_t to, int64_t hi, HalfList& list) {
         const uint64_t add = (static_cast<uint64_t>(weights_[k]) << kMaskBits) | (uint64_t{1} << k);
         const size_t n = out.size();
         const uint64_t* a = out.data();
-        // The entries that stay within the cap with the leaf added.
+        // The entries that stay within the cap with the leaf added: all of them where the cap
+        // is the half's whole sum.
         const uint64_t last = (static_cast<uint64_t>(cap - weights_[k]) << kMaskBits) | kMaskOf;
-        const auto m = static_cast<size_t>(std::upper_bound(a, a + n, last) - a);
+        const size_t m =
+            cap == total ? n : static_cast<size_t>(std::upper_bound(a, a + n, last) - a);
         merged_.resize(n + m);
         uint64_t* o = merged_.data();
         size_t i = 0;
         size_t j = 0;
-        while (i < n && j < m) {
-            const uint64_t x = a[i];
-            const uint64_t y = a[j] + add;
-            const bool shifted = y < x;
-            *o++ = shifted ? y : x;
-            i += shifted ? 0 : 1;
-            j += shifted ? 1 : 0;
+        if (m == n) {
+            // Every shifted entry lies above the one it comes from, so the shifted ones run out
+            // last.
+            while (i < n) {
+                const uint64_t x = a[i];
+                const uint64_t y = a[j] + add;
+                const bool shifted = y < x;
+                *o++ = shifted ? y : x;
+                i += shifted ? 0 : 1;
+                j += shifted ? 1 : 0;
+            }
+        } else {
+            while (i < n && j < m) {
+                const uint64_t x = a[i];
+                const uint64_t y = a[j] + add;
+                const bool shifted = y < x;
+                *o++ = shifted ? y : x;
+                i += shifted ? 0 : 1;
+                j += shifted ? 1 : 0;
+            }
+            o = std::copy(a + i, a + n, o);
         }
-        o = std::copy(a + i, a + n, o);
         for (; j < m; ++j) {
             *o++ = a[j] + add;
         }
