@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "search/BitRow.h"
@@ -78,6 +79,11 @@ SearchAnswer AntichainMeetInMiddle::LargestIn(int64_t lo, int64_t hi, Want want)
     countWork_ = 0;
     best_ = SearchAnswer::No();
     below_ = SearchAnswer::No();
+    // Sets of at most three members are swept at once; only a no ends the question there, since
+    // a yes should name the largest sum or its nodes, which the lists work out.
+    if (const std::optional<bool> few = few_.Holds(lo, hi); few.has_value() && !*few) {
+        return SearchAnswer::No();
+    }
     top_ = true;
     Measure();
     std::vector<int> taken;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/FewMembers.h"
 #include "search/SearchAnswer.h"
 #include "search/SubsetSumTable.h"
 #include "search/TakeableForest.h"
@@ -41,7 +42,7 @@ public:
     static constexpr int kCountSteps = 256;  // of the sets counted below a cap
 
     AntichainMeetInMiddle(const TakeableForest& forest, ProgressGate& gate, MeetLimits limits = {})
-        : gate_(gate), limits_(limits), forest_(forest), table_(forest) {}
+        : gate_(gate), limits_(limits), forest_(forest), few_(forest), table_(forest) {}
 
     // Largest: the largest sum with the nodes that make it; Any: some sum, without its nodes.
     enum class Want { Largest, Any };
@@ -120,6 +121,7 @@ private:
     ProgressGate& gate_;
     MeetLimits limits_;
     const TakeableForest& forest_;
+    FewMembers few_;
     int64_t lo_ = 0;
     int64_t hi_ = 0;
     int64_t spent_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "search/BitRow.h"
@@ -22,6 +23,9 @@ constexpr char kAboveReserved = 3;
 }  // namespace
 
 SearchAnswer QuickFill::Find(int64_t lo, int64_t hi, bool meeting) {
+    if (ProvenEmpty(lo, hi)) {
+        return SearchAnswer::Unknown();
+    }
     SortByWeight();
     Reserve(kReserved, kTableSpan);
     SearchAnswer found = Fill(lo, hi, false);
@@ -32,8 +36,19 @@ SearchAnswer QuickFill::Find(int64_t lo, int64_t hi, bool meeting) {
 }
 
 SearchAnswer QuickFill::FindWithLargerReserve(int64_t lo, int64_t hi) {
+    if (ProvenEmpty(lo, hi)) {
+        return SearchAnswer::Unknown();
+    }
     SortByWeight();
     return Meet(lo, hi, kLargerReserve);
+}
+
+// Where every set in the range has so few members that they are all looked at in a moment, a
+// range without one costs no fill: most questions about large files have none, and the fill
+// would aim, list its halves and meet for each of them in vain.
+bool QuickFill::ProvenEmpty(int64_t lo, int64_t hi) {
+    const std::optional<bool> holds = few_.Holds(lo, hi);
+    return holds.has_value() && !*holds;
 }
 
 void QuickFill::SortByWeight() {
@@ -57,7 +72,7 @@ SearchAnswer QuickFill::Meet(int64_t lo, int64_t hi, size_t count) {
     if (reservedSum > int64_t{1} << (64 - kMaskBits)) {
         return SearchAnswer::Unknown();
     }
-    ListHalves();
+    ListHalves(hi);
     return Fill(lo, hi, true);
 }
 
@@ -100,7 +115,9 @@ SearchAnswer QuickFill::Fill(int64_t lo, int64_t hi, bool meeting) {
     aims.push_back(hi);
     tried_.clear();
     for (const bool open : {false, true}) {
-        if (open && !meeting) {
+        // Where no reserved leaf lies in a folder, the fills that open folders are the fills
+        // already tried, and so are their make-ups.
+        if (open && (!meeting || !ReserveInFolders())) {
             break;
         }
         for (const int64_t aim : aims) {
@@ -122,6 +139,12 @@ SearchAnswer QuickFill::Fill(int64_t lo, int64_t hi, bool meeting) {
         tried_.clear();
     }
     return SearchAnswer::Unknown();
+}
+
+bool QuickFill::ReserveInFolders() const {
+    const ForestIndex& f = forest_.Forest();
+    return std::any_of(reserved_.begin(), reserved_.end(),
+                       [&f](int r) { return f.Parent(r) >= 0; });
 }
 
 // One greedy fill with the reserve making up the rest; Unknown when it fails or ends with a sum
@@ -234,29 +257,39 @@ SearchAnswer QuickFill::MakeUp(int64_t lo, int64_t hi) const {
     return SearchAnswer::Yes(sum, std::move(picked));
 }
 
-// The sums of the subsets of each half of the reserve, each list in increasing order, with a mask
-// of the leaves behind each sum. A list depends on its half's weights alone, and a later
-// question often keeps back leaves of the same weights, so the last few lists of short halves are
-// kept and used again where their weights come back.
-void QuickFill::ListHalves() {
+// The sums of the subsets of each half of the reserve up to hi, each list in increasing order,
+// with a mask of the leaves behind each sum. A larger sum never makes up a rest, which is at
+// most hi, so the lists leave such sums out: the sets of large leaves are the most. A list
+// depends on its half's weights and its cap alone, and a later question often keeps back leaves
+// of the same weights, so the last few lists of short halves are kept and used again where
+// their weights come back and their cap is no lower.
+void QuickFill::ListHalves(int64_t hi) {
     const size_t half = reserved_.size() / 2;
-    ListHalf(0, half, left_);
-    ListHalf(half, reserved_.size(), right_);
+    ListHalf(0, half, hi, left_);
+    ListHalf(half, reserved_.size(), hi, right_);
 }
 
-// Each leaf doubles the list: the sums so far merged with the same sums plus the leaf. An entry
-// is its sum above its mask, so that one comparison orders by sum and then by mask, and on equal
-// sums the entry without the leaf comes first.
-void QuickFill::ListHalf(size_t from, size_t to, HalfList& list) {
+// Each leaf doubles the list: the sums so far merged with the same sums plus the leaf, as far
+// as these stay within the cap. An entry is its sum above its mask, so that one comparison
+// orders by sum and then by mask, and on equal sums the entry without the leaf comes first.
+void QuickFill::ListHalf(size_t from, size_t to, int64_t hi, HalfList& list) {
     weights_.clear();
+    int64_t total = 0;
     for (size_t k = from; k < to; ++k) {
         weights_.push_back(forest_.Weight(reserved_[k]));
+        total += weights_.back();
     }
-    if (list.valid && list.weights == weights_) {
+    // Where every sum of the half is within hi, the cap changes nothing; the reserve's sums leave
+    // room for the mask.
+    const int64_t cap = std::min(hi, total);
+    const auto serves = [this, cap](const HalfList& kept) {
+        return kept.valid && kept.cap >= cap && kept.weights == weights_;
+    };
+    if (serves(list)) {
         return;
     }
     for (HalfList& kept : kept_) {
-        if (kept.valid && kept.weights == weights_) {
+        if (serves(kept)) {
             std::swap(list, kept);
             return;
         }
@@ -274,28 +307,50 @@ void QuickFill::ListHalf(size_t from, size_t to, HalfList& list) {
         }
     }
     list.weights = weights_;
+    list.cap = cap;
     list.valid = true;
     Halves& out = list.sums;
     out.assign(1, 0);
     out.reserve(size_t{1} << (to - from));
     for (size_t k = 0; k < weights_.size(); ++k) {
+        if (weights_[k] > cap) {
+            continue;
+        }
         const uint64_t add = (static_cast<uint64_t>(weights_[k]) << kMaskBits) | (uint64_t{1} << k);
         const size_t n = out.size();
-        merged_.resize(2 * n);
         const uint64_t* a = out.data();
+        // The entries that stay within the cap with the leaf added: all of them where the cap
+        // is the half's whole sum.
+        const uint64_t last = (static_cast<uint64_t>(cap - weights_[k]) << kMaskBits) | kMaskOf;
+        const size_t m =
+            cap == total ? n : static_cast<size_t>(std::upper_bound(a, a + n, last) - a);
+        merged_.resize(n + m);
         uint64_t* o = merged_.data();
         size_t i = 0;
         size_t j = 0;
-        // Every shifted entry lies above the one it comes from, so the shifted ones run out last.
-        while (i < n) {
-            const uint64_t x = a[i];
-            const uint64_t y = a[j] + add;
-            const bool shifted = y < x;
-            *o++ = shifted ? y : x;
-            i += shifted ? 0 : 1;
-            j += shifted ? 1 : 0;
+        if (m == n) {
+            // Every shifted entry lies above the one it comes from, so the shifted ones run out
+            // last.
+            while (i < n) {
+                const uint64_t x = a[i];
+                const uint64_t y = a[j] + add;
+                const bool shifted = y < x;
+                *o++ = shifted ? y : x;
+                i += shifted ? 0 : 1;
+                j += shifted ? 1 : 0;
+            }
+        } else {
+            while (i < n && j < m) {
+                const uint64_t x = a[i];
+                const uint64_t y = a[j] + add;
+                const bool shifted = y < x;
+                *o++ = shifted ? y : x;
+                i += shifted ? 0 : 1;
+                j += shifted ? 1 : 0;
+            }
+            o = std::copy(a + i, a + n, o);
         }
-        for (; j < n; ++j) {
+        for (; j < m; ++j) {
             *o++ = a[j] + add;
         }
         out.swap(merged_);

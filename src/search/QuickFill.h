@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/FewMembers.h"
 #include "search/SearchAnswer.h"
 #include "search/TakeableForest.h"
 
@@ -27,7 +28,7 @@ public:
     static constexpr int kMoreAims = 16;  // other shares of the reserve aimed at
     static constexpr size_t kBanned = 8;  // largest nodes taken, each left out once
 
-    explicit QuickFill(const TakeableForest& forest) : forest_(forest) {}
+    explicit QuickFill(const TakeableForest& forest) : forest_(forest), few_(forest) {}
 
     // Yes with the node numbers of the set found; without `meeting`, only the table of the
     // smallest leaves makes up the rest.
@@ -37,9 +38,11 @@ public:
     SearchAnswer FindWithLargerReserve(int64_t lo, int64_t hi);
 
 private:
+    bool ProvenEmpty(int64_t lo, int64_t hi);
     SearchAnswer Fill(int64_t lo, int64_t hi, bool meeting);
     void Reserve(size_t count, int64_t span);
     int64_t ReservedSum() const;
+    bool ReserveInFolders() const;
     static constexpr int kNoNode = -1;
 
     SearchAnswer Try(int64_t lo, int64_t hi, int64_t aim, int banned, bool open, bool meeting);
@@ -49,9 +52,9 @@ private:
     SearchAnswer MakeUp(int64_t lo, int64_t hi) const;
     void SortByWeight();
     SearchAnswer Meet(int64_t lo, int64_t hi, size_t count);
-    void ListHalves();
+    void ListHalves(int64_t hi);
     struct HalfList;
-    void ListHalf(size_t from, size_t to, HalfList& list);
+    void ListHalf(size_t from, size_t to, int64_t hi, HalfList& list);
     SearchAnswer MeetUp(int64_t lo, int64_t hi) const;
 
     // A half's entry: the sum above the mask of its leaves, which fits in kMaskBits bits.
@@ -59,15 +62,17 @@ private:
     static constexpr uint64_t kMaskOf = (uint64_t{1} << kMaskBits) - 1;
     static_assert(2 * kMaskBits >= kLargerReserve && 2 * kMaskBits >= kMeetReserved);
     using Halves = std::vector<uint64_t>;
-    // The sums of the subsets of one half of the reserve, in increasing order, and the weights
-    // they were made from.
+    // The sums up to a cap of the subsets of one half of the reserve, in increasing order, and
+    // the weights they were made from.
     struct HalfList {
         std::vector<int64_t> weights;
+        int64_t cap = 0;
         Halves sums;
         bool valid = false;
     };
 
     const TakeableForest& forest_;
+    FewMembers few_;
     std::vector<int> byWeight_;  // nodes, largest first
     std::vector<int> reserved_;  // the smallest leaves, smallest first
     std::vector<char> state_;    // per node: 0 free, 1 taken, 2 reserved, 3 above a reserved one

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -122,6 +123,51 @@ TEST_P(QuickFillFlatMeet, FindsASetExactlyWhereThereIsOne) {
     if (c.gaps) {
         EXPECT_GT(no, 0);
     }
+}
+
+// The lists leave out sums above the range asked, and are kept for the next question about the
+// same files: asked about ranges that go up and down over one prefix, the quick fill still finds
+// a set exactly where brute force does, so a list cut short for a low range never answers a
+// higher one.
+TEST_P(QuickFillFlatMeet, ListsCutForALowRangeServeNoHigherOne) {
+    const FlatMeetCase& c = GetParam();
+    std::mt19937_64 rng(17);
+    int yes = 0;
+    for (int round = 0; round < 3; ++round) {
+        const int n = std::uniform_int_distribution<int>(c.smallest, c.largest)(rng);
+        const Instance inst = FlatFiles(rng, n, c.low, c.high);
+        const CandidateRelation relation(inst.problem);
+        const ExclusionSet none(relation);
+        const std::vector<uint32_t> antichains = Antichains(inst.problem);
+        TakeableForest forest(inst.weights, relation);
+        forest.Build(n, none, std::numeric_limits<int64_t>::max() / 4);
+        QuickFill quick(forest);
+        // Sums of a few files, of about half of them, and of nearly all, in turn.
+        for (int question = 0; question < 9; ++question) {
+            const int members = question % 3 == 0 ? 2 : question % 3 == 1 ? n / 2 : n - 2;
+            uint32_t mask = 0;
+            while (std::popcount(mask) < members) {
+                mask |= uint32_t{1} << (rng() % static_cast<uint64_t>(n));
+            }
+            const int64_t lo = test::SumOf(inst.weights, mask) + (question % 2 == 0 ? 0 : 1);
+            const int64_t hi = lo + static_cast<int64_t>(rng() % 5);
+            const bool any = std::any_of(antichains.begin(), antichains.end(), [&](uint32_t set) {
+                const int64_t sum = test::SumOf(inst.weights, set);
+                return sum >= lo && sum <= hi;
+            });
+            SCOPED_TRACE("round " + std::to_string(round) + ", question " +
+                         std::to_string(question));
+            const SearchAnswer answer = AsCandidates(forest, quick.Find(lo, hi, true));
+            EXPECT_EQ(answer.Found(), any);
+            if (answer.Found()) {
+                ExpectNamesASet(inst.weights, antichains, answer);
+                EXPECT_GE(answer.sum, lo);
+                EXPECT_LE(answer.sum, hi);
+                ++yes;
+            }
+        }
+    }
+    EXPECT_GT(yes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuickFillFlatMeet, ::testing::ValuesIn(kFlatMeetCases),
