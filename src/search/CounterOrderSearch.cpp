@@ -35,7 +35,7 @@ SearchAnswer CounterOrderSearch::Run(const Goal& goal) {
     steps_ = 0;
     work_ = 0;
     finished_ = bounds_.Bounded() && (Unreachable() || !MayGoDeeper(n_));
-    const int first = FirstWorthTrying(n_);
+    const int first = finished_ ? 0 : PastHopeless(FirstWorthTrying(n_), n_);
     frames_.push_back({first, n_, first});
     while (!frames_.empty() && !finished_) {
         Step();
@@ -85,7 +85,7 @@ void CounterOrderSearch::Step() {
     Take(t);
     Evaluate();
     if (!finished_ && t > 0 && !AtLimit() && MayGoDeeper(t)) {
-        const int first = FirstWorthTrying(t);
+        const int first = PastHopeless(FirstWorthTrying(t), t);
         frames_.push_back({first, t, first});
     } else {
         Drop();
@@ -120,6 +120,35 @@ bool CounterOrderSearch::MayGoDeeper(int t) {
     gate_.Tick(kOracleBudget - budget);
     work_ += static_cast<uint64_t>(kOracleBudget - budget);
     return may;
+}
+
+// A combination of candidates before k holds every branch of a candidate before k, so where the
+// oracle rules out the first k candidates it rules out all their branches at once. Gallops from
+// `first` towards `end` and then halves the last step, so that a frame whose first branches are
+// hopeless skips them with a few questions instead of one question each. Only a certain "no"
+// moves the start; "maybe" is taken as a branch to try.
+int CounterOrderSearch::PastHopeless(int first, int end) {
+    if (!oracle_ || !std::isfinite(threshold_) || end - first < 2) {
+        return first;
+    }
+    int lo = first;  // every branch before lo is ruled out
+    int hi = end;    // a combination of candidates before hi may be kept
+    for (int step = 1; lo + step < hi; step *= 2) {
+        if (MayGoDeeper(lo + step)) {
+            hi = lo + step;
+            break;
+        }
+        lo += step;
+    }
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (MayGoDeeper(mid)) {
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    return lo;
 }
 
 // Candidates before the first one whose branch can still reach the threshold are passed over:

@@ -56,6 +56,7 @@ private:
     bool Promising(int t) const;
     bool MayGoDeeper(int t);
     int FirstWorthTrying(int end) const;
+    int PastHopeless(int first, int end);
     void Take(int t);
     void Drop();
     void Evaluate();
