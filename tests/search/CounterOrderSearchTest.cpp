@@ -62,12 +62,9 @@ std::vector<int> LastKept(const SearchProblem& p, const std::vector<int64_t>& we
 // The goals the container search sets: a fill to at most a free space (the first set there),
 // the smallest candidate's size or less, the best below a greedy fill, the best of all.
 std::vector<CounterOrderSearch::Goal> Goals(const SearchProblem& p, double smallest) {
-    return {{0.0, true, kInfinity},
-            {2.0, true, kInfinity},
-            {smallest, true, kInfinity},
-            {std::floor(p.capacity / 4.0), true, 0.0},
-            {p.capacity, false, smallest},
-            {p.capacity, false, -kInfinity}};
+    return {{0.0, true, kInfinity},        {2.0, true, kInfinity},
+            {smallest, true, kInfinity},   {std::floor(p.capacity / 4.0), true, 0.0},
+            {p.capacity, false, smallest}, {p.capacity, false, -kInfinity}};
 }
 
 class CounterOrderSearchTest : public ::testing::TestWithParam<Shape> {};
@@ -96,13 +93,12 @@ TEST_P(CounterOrderSearchTest, KeepsTheCountersLastImprovement) {
             p.maxKol = c % 4 == 0 ? 1 + c % 5 : 0;
             const CandidateRelation relation(p);
             const SumBounds bounds(p.sizes, p.capacity);
-            for (const CounterOrderSearch::Goal& goal :
-                 Goals(p, static_cast<double>(smallest))) {
+            for (const CounterOrderSearch::Goal& goal : Goals(p, static_cast<double>(smallest))) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + ", capacity " +
-                             std::to_string(p.capacity) + ", at most " +
-                             std::to_string(p.maxKol) + " members, keep below " +
-                             std::to_string(goal.free) + (goal.orEqual ? " or equal" : "") +
-                             ", stop at " + std::to_string(goal.stopAt));
+                             std::to_string(p.capacity) + ", at most " + std::to_string(p.maxKol) +
+                             " members, keep below " + std::to_string(goal.free) +
+                             (goal.orEqual ? " or equal" : "") + ", stop at " +
+                             std::to_string(goal.stopAt));
                 const std::vector<int> expected = LastKept(p, inst.weights, antichains, goal);
                 ProgressGate gate({});
                 CounterOrderSearch search(p, relation, bounds, gate);
