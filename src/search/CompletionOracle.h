@@ -35,6 +35,10 @@ public:
     bool MayComplete(int t, double lo, double hi, int64_t most, const Admits& admits,
                      int64_t& budget);
 
+    // After a yes from MayComplete: the highest position of the combination it met, or -1 when
+    // it met none (it ran out of steps, or nothing more was needed).
+    int HighestMet() const { return highestMet_; }
+
 private:
     struct Frame {
         int rank;  // the next rank to look at
@@ -92,11 +96,13 @@ private:
     ExclusionSet taken_;  // what the oracle's own branch holds
     std::vector<Undo> log_;
     std::vector<Frame> frames_;
+    int highestMet_ = -1;
 };
 
 template <typename Admits>
 bool CompletionOracle::MayComplete(int t, double lo, double hi, int64_t most, const Admits& admits,
                                    int64_t& budget) {
+    highestMet_ = -1;
     if (lo <= 0.0) {
         return true;
     }
@@ -105,6 +111,10 @@ bool CompletionOracle::MayComplete(int t, double lo, double hi, int64_t most, co
     while (!frames_.empty()) {
         Frame& top = frames_.back();
         if (--budget < 0 || top.sum >= lo) {
+            if (top.sum >= lo) {
+                const std::vector<int>& met = taken_.Chosen();
+                highestMet_ = met.empty() ? -1 : *std::max_element(met.begin(), met.end());
+            }
             found = true;
             break;
         }

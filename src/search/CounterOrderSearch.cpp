@@ -34,8 +34,9 @@ SearchAnswer CounterOrderSearch::Run(const Goal& goal) {
     frames_.clear();
     steps_ = 0;
     work_ = 0;
+    highestMet_ = -1;
     finished_ = bounds_.Bounded() && (Unreachable() || !MayGoDeeper(n_));
-    const int first = finished_ ? 0 : PastHopeless(FirstWorthTrying(n_), n_);
+    const int first = finished_ ? 0 : PastHopeless(FirstWorthTrying(n_), n_, highestMet_);
     frames_.push_back({first, n_, first});
     while (!frames_.empty() && !finished_) {
         Step();
@@ -85,7 +86,7 @@ void CounterOrderSearch::Step() {
     Take(t);
     Evaluate();
     if (!finished_ && t > 0 && !AtLimit() && MayGoDeeper(t)) {
-        const int first = PastHopeless(FirstWorthTrying(t), t);
+        const int first = PastHopeless(FirstWorthTrying(t), t, highestMet_);
         frames_.push_back({first, t, first});
     } else {
         Drop();
@@ -108,6 +109,7 @@ bool CounterOrderSearch::Promising(int t) const {
 // Asks the oracle whether candidates below t can still make the chosen ones into a combination
 // that is kept.
 bool CounterOrderSearch::MayGoDeeper(int t) {
+    highestMet_ = -1;
     if (!oracle_ || !std::isfinite(threshold_)) {
         return true;
     }
@@ -119,26 +121,41 @@ bool CounterOrderSearch::MayGoDeeper(int t) {
         [this](int i) { return chosen_.Allows(i); }, budget);
     gate_.Tick(kOracleBudget - budget);
     work_ += static_cast<uint64_t>(kOracleBudget - budget);
+    highestMet_ = may ? oracle_->HighestMet() : -1;
     return may;
 }
 
 // A combination of candidates before k holds every branch of a candidate before k, so where the
-// oracle rules out the first k candidates it rules out all their branches at once. Gallops from
-// `first` towards `end` and then halves the last step, so that a frame whose first branches are
-// hopeless skips them with a few questions instead of one question each. Only a certain "no"
-// moves the start; "maybe" is taken as a branch to try.
-int CounterOrderSearch::PastHopeless(int first, int end) {
+// oracle rules out the first k candidates it rules out all their branches at once. Only a certain
+// "no" moves the start; "maybe" is taken as a branch to try. Where the oracle met a combination
+// for the frame (`known`, its highest member), the candidates up to that one hold it, and the
+// first branch worth trying is nearly always that member itself: the search gallops down from
+// there, and its first question is often the only one. Else it gallops up from `first`. Either
+// way the last step is halved, so that a frame whose first branches are hopeless skips them
+// with a few questions instead of one question each.
+int CounterOrderSearch::PastHopeless(int first, int end, int known) {
     if (!oracle_ || !std::isfinite(threshold_) || end - first < 2) {
         return first;
     }
     int lo = first;  // every branch before lo is ruled out
     int hi = end;    // a combination of candidates before hi may be kept
-    for (int step = 1; lo + step < hi; step *= 2) {
-        if (MayGoDeeper(lo + step)) {
-            hi = lo + step;
-            break;
+    if (known >= first && known < end) {
+        hi = known + 1;
+        for (int step = 1; hi - step > lo; step *= 2) {
+            if (!MayGoDeeper(hi - step)) {
+                lo = hi - step;
+                break;
+            }
+            hi -= step;
         }
-        lo += step;
+    } else {
+        for (int step = 1; lo + step < hi; step *= 2) {
+            if (MayGoDeeper(lo + step)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
     }
     while (hi - lo > 1) {
         const int mid = lo + (hi - lo) / 2;

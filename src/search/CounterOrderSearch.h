@@ -56,7 +56,7 @@ private:
     bool Promising(int t) const;
     bool MayGoDeeper(int t);
     int FirstWorthTrying(int end) const;
-    int PastHopeless(int first, int end);
+    int PastHopeless(int first, int end, int known);
     void Take(int t);
     void Drop();
     void Evaluate();
@@ -81,6 +81,9 @@ private:
     bool finished_ = false;
     uint64_t steps_ = 0;
     uint64_t work_ = 0;
+    // After MayGoDeeper said yes: the highest member of a combination the oracle met, -1 when
+    // it met none.
+    int highestMet_ = -1;
 };
 
 }  // namespace tarvex
