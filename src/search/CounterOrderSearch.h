@@ -54,9 +54,9 @@ private:
     bool Unreachable() const;
     void Step();
     bool Promising(int t) const;
-    bool MayGoDeeper(int t);
+    bool MayGoDeeper(int t, int64_t steps);
     int FirstWorthTrying(int end) const;
-    int PastHopeless(int first, int end, int known);
+    int PastHopeless(int first, int end, int known, int64_t steps);
     void Take(int t);
     void Drop();
     void Evaluate();
@@ -84,6 +84,7 @@ private:
     // After MayGoDeeper said yes: the highest member of a combination the oracle met, -1 when
     // it met none.
     int highestMet_ = -1;
+    bool oracleGaveUp_ = false;  // the oracle's last answer was a maybe for want of steps
 };
 
 }  // namespace tarvex
