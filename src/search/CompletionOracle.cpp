@@ -131,11 +131,11 @@ void CompletionOracle::MarkOpened(int rank, bool opened) {
     summary = opened_[word] != 0 ? summary | wordBit : summary & ~wordBit;
 }
 
-double CompletionOracle::MassFrom(int t, int rank, double opened) const {
-    if (!exact_) {
-        opened = openedTotal_ - FenwickSumBelow(rank);
+double CompletionOracle::MassFrom(int t, int rank, double opened, double roots) const {
+    if (exact_) {
+        return roots + opened;
     }
-    return rootMass_.SumFrom(t, rank) + opened;
+    return rootMass_.SumFrom(t, rank) + (openedTotal_ - FenwickSumBelow(rank));
 }
 
 bool CompletionOracle::Opened(int rank) const {

@@ -35,6 +35,10 @@ public:
     bool MayComplete(int t, double lo, double hi, int64_t most, const Admits& admits,
                      int64_t& budget);
 
+    // After a yes from MayComplete: the highest position of the combination it met, or -1 when
+    // it met none (it ran out of steps, or nothing more was needed).
+    int HighestMet() const { return highestMet_; }
+
 private:
     struct Frame {
         int rank;  // the next rank to look at
@@ -46,6 +50,9 @@ private:
         // passes the opened ranks one by one, and a group opens only children ranked after
         // it, so this follows without a tree over the ranks.
         double opened;
+        // Where sums are exact: the sizes of the topmost candidates before t from `rank` on.
+        // The frame passes them in rank order, so each one it passes comes off.
+        double roots;
     };
 
     struct Undo {
@@ -59,7 +66,7 @@ private:
     int NextRoot(int node, int lo, int hi, int from, int t) const;
     int NextOpened(int from) const;
     void MarkOpened(int rank, bool opened);
-    double MassFrom(int t, int rank, double opened) const;
+    double MassFrom(int t, int rank, double opened, double roots) const;
     bool Opened(int rank) const;
     bool Excluded(int position) const;
     void Take(int position);
@@ -89,19 +96,25 @@ private:
     ExclusionSet taken_;  // what the oracle's own branch holds
     std::vector<Undo> log_;
     std::vector<Frame> frames_;
+    int highestMet_ = -1;
 };
 
 template <typename Admits>
 bool CompletionOracle::MayComplete(int t, double lo, double hi, int64_t most, const Admits& admits,
                                    int64_t& budget) {
+    highestMet_ = -1;
     if (lo <= 0.0) {
         return true;
     }
-    frames_.assign(1, Frame{0, 0.0, 0, -1, 0, 0.0});
+    frames_.assign(1, Frame{0, 0.0, 0, -1, 0, 0.0, exact_ ? rootMass_.SumFrom(t, 0) : 0.0});
     bool found = false;
     while (!frames_.empty()) {
         Frame& top = frames_.back();
         if (--budget < 0 || top.sum >= lo) {
+            if (top.sum >= lo) {
+                const std::vector<int>& met = taken_.Chosen();
+                highestMet_ = met.empty() ? -1 : *std::max_element(met.begin(), met.end());
+            }
             found = true;
             break;
         }
@@ -113,12 +126,13 @@ bool CompletionOracle::MayComplete(int t, double lo, double hi, int64_t most, co
         }
         const double room = hi - top.sum;
         const int from = std::max(top.rank, 0);
-        if (top.count >= most || top.sum + MassFrom(t, from, top.opened) < lo) {
+        if (top.count >= most || top.sum + MassFrom(t, from, top.opened, top.roots) < lo) {
             RollBack(top.undo);
             frames_.pop_back();
             continue;
         }
-        const int rank = std::min(NextRoot(from, t), NextOpened(from));
+        const int root = NextRoot(from, t);
+        const int rank = std::min(root, NextOpened(from));
         if (rank >= size_ || !(mass_.SizeAt(rank) > 0.0)) {
             RollBack(top.undo);
             frames_.pop_back();
@@ -126,6 +140,9 @@ bool CompletionOracle::MayComplete(int t, double lo, double hi, int64_t most, co
         }
         const int position = mass_.PositionAt(rank);
         top.rank = rank + 1;
+        if (rank == root) {
+            top.roots -= mass_.SizeAt(rank);
+        }
         if (Opened(rank)) {
             top.opened -= mass_.SizeAt(rank);
         }
@@ -136,8 +153,9 @@ bool CompletionOracle::MayComplete(int t, double lo, double hi, int64_t most, co
             continue;
         }
         top.trying = rank;
-        const Frame next{rank + 1,  top.sum + mass_.SizeAt(rank), top.count + 1, -1, log_.size(),
-                         top.opened};
+        const Frame next{
+            rank + 1, top.sum + mass_.SizeAt(rank), top.count + 1, -1, log_.size(), top.opened,
+            top.roots};
         Take(position);
         frames_.push_back(next);
     }

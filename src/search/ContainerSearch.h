@@ -25,11 +25,14 @@ namespace tarvex {
 class ContainerSearch {
 public:
     // Work (candidates tried and steps of the look-ahead) the short depth-first try may do
-    // before the exact search takes over; 0 leaves the try out.
-    static constexpr uint64_t kQuickWork = uint64_t{1} << 16;
+    // before the exact search takes over; 0 leaves the try out. A walk that meets its set
+    // straight down a few hundred members deep asks the look-ahead some ten questions per
+    // member (where each frame's first branches start), which a fill to a few bytes over a
+    // couple of thousand candidates needs up to about 10^5 steps for.
+    static constexpr uint64_t kQuickWork = uint64_t{1} << 17;
     // Setting the try up costs more than n log n steps for n candidates, so past this many
     // (per unit of its work) the try costs more than it can save.
-    static constexpr uint64_t kWorkPerCandidate = 8;
+    static constexpr uint64_t kWorkPerCandidate = 16;
 
     // Yes with the positions of the winning candidates in increasing order; no when no
     // combination leaves less free space than the empty container. Never unknown: where a faster

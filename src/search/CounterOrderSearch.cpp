@@ -10,6 +10,9 @@ namespace tarvex {
 namespace {
 // Steps the oracle may take for one question before it answers "maybe".
 constexpr int64_t kOracleBudget = 4096;
+// The same for a question about where the first frame's first branch worth trying lies: over
+// the whole container a "no" that takes longer to prove costs more than it saves.
+constexpr int64_t kFirstFrameBudget = 512;
 }  // namespace
 
 CounterOrderSearch::CounterOrderSearch(const SearchProblem& problem,
@@ -34,8 +37,10 @@ SearchAnswer CounterOrderSearch::Run(const Goal& goal) {
     frames_.clear();
     steps_ = 0;
     work_ = 0;
-    finished_ = bounds_.Bounded() && (Unreachable() || !MayGoDeeper(n_));
-    const int first = FirstWorthTrying(n_);
+    highestMet_ = -1;
+    finished_ = bounds_.Bounded() && (Unreachable() || !MayGoDeeper(n_, kOracleBudget));
+    const int first =
+        finished_ ? 0 : PastHopeless(FirstWorthTrying(n_), n_, highestMet_, kFirstFrameBudget);
     frames_.push_back({first, n_, first});
     while (!frames_.empty() && !finished_) {
         Step();
@@ -84,8 +89,8 @@ void CounterOrderSearch::Step() {
     }
     Take(t);
     Evaluate();
-    if (!finished_ && t > 0 && !AtLimit() && MayGoDeeper(t)) {
-        const int first = FirstWorthTrying(t);
+    if (!finished_ && t > 0 && !AtLimit() && MayGoDeeper(t, kOracleBudget)) {
+        const int first = PastHopeless(FirstWorthTrying(t), t, highestMet_, kOracleBudget);
         frames_.push_back({first, t, first});
     } else {
         Drop();
@@ -107,19 +112,76 @@ bool CounterOrderSearch::Promising(int t) const {
 
 // Asks the oracle whether candidates below t can still make the chosen ones into a combination
 // that is kept.
-bool CounterOrderSearch::MayGoDeeper(int t) {
+bool CounterOrderSearch::MayGoDeeper(int t, int64_t steps) {
+    highestMet_ = -1;
+    oracleGaveUp_ = false;
     if (!oracle_ || !std::isfinite(threshold_)) {
         return true;
     }
     const int64_t most =
         p_.maxKol > 0 ? p_.maxKol - static_cast<int64_t>(chosen_.Chosen().size()) : n_;
-    int64_t budget = kOracleBudget;
+    int64_t budget = steps;
     const bool may = oracle_->MayComplete(
         t, threshold_ - Sum(), bounds_.FitLimit() - Sum(), most,
         [this](int i) { return chosen_.Allows(i); }, budget);
-    gate_.Tick(kOracleBudget - budget);
-    work_ += static_cast<uint64_t>(kOracleBudget - budget);
+    gate_.Tick(steps - budget);
+    work_ += static_cast<uint64_t>(steps - budget);
+    highestMet_ = may ? oracle_->HighestMet() : -1;
+    oracleGaveUp_ = budget < 0;
     return may;
+}
+
+// A combination of candidates before k holds every branch of a candidate before k, so where the
+// oracle rules out the first k candidates it rules out all their branches at once. Only a certain
+// "no" moves the start; "maybe" is taken as a branch to try. Where the oracle met a combination
+// for the frame (`known`, its highest member), the candidates up to that one hold it, and the
+// first branch worth trying is nearly always that member itself: the search gallops down from
+// there, and its first question is often the only one. Else it gallops up from `first`. Either
+// way the last step is halved, so that a frame whose first branches are hopeless skips them
+// with a few questions instead of one question each. Questions of fewer steps than the oracle's
+// usual ones end the search for the start at the first that runs out of them.
+int CounterOrderSearch::PastHopeless(int first, int end, int known, int64_t steps) {
+    if (!oracle_ || !std::isfinite(threshold_) || end - first < 2) {
+        return first;
+    }
+    int lo = first;  // every branch before lo is ruled out
+    int hi = end;    // a combination of candidates before hi may be kept
+    if (known >= first && known < end) {
+        hi = known + 1;
+        for (int step = 1; hi - step > lo; step *= 2) {
+            if (!MayGoDeeper(hi - step, steps)) {
+                lo = hi - step;
+                break;
+            }
+            if (oracleGaveUp_ && steps < kOracleBudget) {
+                return lo;
+            }
+            hi -= step;
+        }
+    } else {
+        for (int step = 1; lo + step < hi; step *= 2) {
+            if (MayGoDeeper(lo + step, steps)) {
+                if (oracleGaveUp_ && steps < kOracleBudget) {
+                    return lo;
+                }
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
+    }
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (MayGoDeeper(mid, steps)) {
+            if (oracleGaveUp_ && steps < kOracleBudget) {
+                return lo;
+            }
+            hi = mid;
+        } else {
+            lo = mid;
+        }
+    }
+    return lo;
 }
 
 // Candidates before the first one whose branch can still reach the threshold are passed over:

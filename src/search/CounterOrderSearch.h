@@ -54,8 +54,9 @@ private:
     bool Unreachable() const;
     void Step();
     bool Promising(int t) const;
-    bool MayGoDeeper(int t);
+    bool MayGoDeeper(int t, int64_t steps);
     int FirstWorthTrying(int end) const;
+    int PastHopeless(int first, int end, int known, int64_t steps);
     void Take(int t);
     void Drop();
     void Evaluate();
@@ -80,6 +81,10 @@ private:
     bool finished_ = false;
     uint64_t steps_ = 0;
     uint64_t work_ = 0;
+    // After MayGoDeeper said yes: the highest member of a combination the oracle met, -1 when
+    // it met none.
+    int highestMet_ = -1;
+    bool oracleGaveUp_ = false;  // the oracle's last answer was a maybe for want of steps
 };
 
 }  // namespace tarvex
