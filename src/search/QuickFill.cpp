@@ -328,25 +328,24 @@ void QuickFill::ListHalf(size_t from, size_t to, int64_t hi, HalfList& list) {
         uint64_t* o = merged_.data();
         size_t i = 0;
         size_t j = 0;
+        // One entry of the merge, without a branch.
+        const auto next = [&] {
+            const uint64_t x = a[i];
+            const uint64_t y = a[j] + add;
+            const bool shifted = y < x;
+            *o++ = shifted ? y : x;
+            i += shifted ? 0 : 1;
+            j += shifted ? 1 : 0;
+        };
         if (m == n) {
             // Every shifted entry lies above the one it comes from, so the shifted ones run out
             // last.
             while (i < n) {
-                const uint64_t x = a[i];
-                const uint64_t y = a[j] + add;
-                const bool shifted = y < x;
-                *o++ = shifted ? y : x;
-                i += shifted ? 0 : 1;
-                j += shifted ? 1 : 0;
+                next();
             }
         } else {
             while (i < n && j < m) {
-                const uint64_t x = a[i];
-                const uint64_t y = a[j] + add;
-                const bool shifted = y < x;
-                *o++ = shifted ? y : x;
-                i += shifted ? 0 : 1;
-                j += shifted ? 1 : 0;
+                next();
             }
             o = std::copy(a + i, a + n, o);
         }

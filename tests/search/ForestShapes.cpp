@@ -184,4 +184,17 @@ std::string ShapeName(const ::testing::TestParamInfo<Shape>& param) {
     return name;
 }
 
+Instance FlatFiles(std::mt19937_64& rng, int n, int64_t low, int64_t high) {
+    Instance inst;
+    for (int k = 0; k < n; ++k) {
+        const int64_t w = std::uniform_int_distribution<int64_t>(low, high)(rng);
+        inst.weights.push_back(w);
+        inst.problem.sizes.push_back(static_cast<double>(w));
+        inst.problem.parent.push_back(-1);
+        inst.problem.depth.push_back(0);
+        inst.problem.cutDepth.push_back(-1);
+    }
+    return inst;
+}
+
 }  // namespace tarvex::test

@@ -46,6 +46,8 @@ struct Instance {
 
 // Groups weigh what their contents weigh, now and then more or less, as the window allows.
 Instance MakeInstance(std::mt19937_64& rng, const Shape& shape);
+// n flat files of sizes in [low, high], as a problem without relations.
+Instance FlatFiles(std::mt19937_64& rng, int n, int64_t low, int64_t high);
 
 // Whether one of the two lies above the other.
 bool Related(const SearchProblem& p, int a, int b);

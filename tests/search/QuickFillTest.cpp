@@ -21,6 +21,7 @@ namespace {
 using test::Allowed;
 using test::Antichains;
 using test::ExpectNamesASet;
+using test::FlatFiles;
 using test::Instance;
 using test::kShapes;
 using test::MakeInstance;
@@ -35,20 +36,6 @@ SearchAnswer AsCandidates(const TakeableForest& forest, SearchAnswer answer) {
         member = forest.Candidate(member);
     }
     return answer;
-}
-
-// n flat files of sizes in [low, high], as a problem without relations.
-Instance FlatFiles(std::mt19937_64& rng, int n, int64_t low, int64_t high) {
-    Instance inst;
-    for (int k = 0; k < n; ++k) {
-        const int64_t w = std::uniform_int_distribution<int64_t>(low, high)(rng);
-        inst.weights.push_back(w);
-        inst.problem.sizes.push_back(static_cast<double>(w));
-        inst.problem.parent.push_back(-1);
-        inst.problem.depth.push_back(0);
-        inst.problem.cutDepth.push_back(-1);
-    }
-    return inst;
 }
 
 struct FlatMeetCase {
