@@ -2,14 +2,15 @@
 
 namespace tarvex {
 
-ForestIndex::ForestIndex(const std::vector<int>& parent)
-    : parent_(parent),
-      firstChild_(parent.size() + 1, 0),
-      children_(parent.size()),
-      preorder_(parent.size()),
-      enter_(parent.size()),
-      leave_(parent.size()) {
+void ForestIndex::Assign(const std::vector<int>& parent) {
     const size_t n = parent.size();
+    parent_ = parent;
+    firstChild_.assign(n + 1, 0);
+    children_.assign(n, 0);
+    preorder_.assign(n, 0);
+    enter_.assign(n, 0);
+    leave_.assign(n, 0);
+    roots_.clear();
     for (int p : parent) {
         if (p >= 0) {
             ++firstChild_[Index(p) + 1];
@@ -18,17 +19,18 @@ ForestIndex::ForestIndex(const std::vector<int>& parent)
     for (size_t i = 0; i < n; ++i) {
         firstChild_[i + 1] += firstChild_[i];
     }
-    std::vector<int> fill(firstChild_.begin(), firstChild_.end() - 1);
+    fill_.assign(firstChild_.begin(), firstChild_.end() - 1);
     for (size_t v = 0; v < n; ++v) {
         if (parent[v] >= 0) {
-            children_[Index(fill[Index(parent[v])]++)] = static_cast<int>(v);
+            children_[Index(fill_[Index(parent[v])]++)] = static_cast<int>(v);
         } else {
             roots_.push_back(static_cast<int>(v));
         }
     }
     // Iterative, so that a chain tens of thousands deep needs no deep call stack.
     int next = 0;
-    std::vector<std::pair<int, int>> stack;  // node, index of its next child
+    std::vector<std::pair<int, int>>& stack = stack_;
+    stack.clear();
     for (int root : roots_) {
         enter_[Index(root)] = next;
         preorder_[Index(next++)] = root;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace tarvex {
@@ -11,7 +12,16 @@ namespace tarvex {
 class ForestIndex {
 public:
     ForestIndex() = default;
-    explicit ForestIndex(const std::vector<int>& parent);
+    // A layout made once keeps no work buffers.
+    explicit ForestIndex(const std::vector<int>& parent) {
+        Assign(parent);
+        fill_ = {};
+        stack_ = {};
+    }
+
+    // Lays out another forest in the same buffers: a forest rebuilt for every question of a
+    // search costs no allocations once its buffers have grown.
+    void Assign(const std::vector<int>& parent);
 
     int Count() const { return static_cast<int>(parent_.size()); }
     // False when parents run in a circle somewhere, so that some nodes lie under no root; the
@@ -45,6 +55,8 @@ private:
     std::vector<int> preorder_;
     std::vector<int> enter_;
     std::vector<int> leave_;
+    std::vector<int> fill_;                   // while laying out: next free child slot
+    std::vector<std::pair<int, int>> stack_;  // while laying out: node, index of its next child
     bool complete_ = true;
 };
 

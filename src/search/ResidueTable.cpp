@@ -28,6 +28,9 @@ bool ResidueTable::FindModulus(int64_t hi) {
     int64_t g = 0;
     for (int64_t w : weights_) {
         g = std::gcd(g, std::abs(w - w0));
+        if (g == 1) {
+            break;  // and so it stays
+        }
     }
     modulus_ = g == 0 ? w0 : g;
     remainder_ = w0 % modulus_;

@@ -43,6 +43,9 @@ SumBounds::SumBounds(const std::vector<double>& sizes, double capacity) : capaci
                 divisor =
                     std::gcd(divisor, static_cast<uint64_t>(std::ldexp(std::fabs(s), -lowest)));
             }
+            if (divisor == 1) {
+                break;  // and so it stays
+            }
         }
         step_ = divisor == 0 ? 1.0 : std::ldexp(static_cast<double>(divisor), lowest);
         fitLimit_ = LargestSumAtMost(capacity);

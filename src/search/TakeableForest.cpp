@@ -38,14 +38,17 @@ void TakeableForest::Build(int before, const ExclusionSet& chosen, int64_t limit
         nearest_[Index(v)] = -2;  // not known yet
         node_.push_back(v);
         weight_.push_back(weights_[Index(v)]);
-        divisor_ = std::gcd(divisor_, weights_[Index(v)]);
+        // Once the divisor is 1 it stays 1, and std::gcd still takes a step per bit.
+        if (divisor_ != 1) {
+            divisor_ = std::gcd(divisor_, weights_[Index(v)]);
+        }
         total_ += weights_[Index(v)];
     }
-    std::vector<int> parent(node_.size(), -1);
+    parent_.resize(node_.size());
     for (size_t i = 0; i < node_.size(); ++i) {
-        parent[i] = NearestTakeable(relation_.Forest().Parent(node_[i]));
+        parent_[i] = NearestTakeable(relation_.Forest().Parent(node_[i]));
     }
-    forest_ = ForestIndex(parent);
+    forest_.Assign(parent_);
     ComputeMaxSum();
 }
 

@@ -67,6 +67,7 @@ private:
     std::vector<int> nearest_;
     unsigned current_ = 0;
     std::vector<int> walk_;
+    std::vector<int> parent_;  // per node: its nearest takeable ancestor's node, while building
 };
 
 }  // namespace tarvex
