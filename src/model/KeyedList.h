@@ -175,22 +175,28 @@ private:
         }
     }
 
+    // Takes the slot of a folded key for a member coming in at index, renumbering those after
+    // it; throws, changing nothing, when the key is taken (the message names `shown`).
+    void Claim(size_t index, const QString& folded, const QString& shown) {
+        if ((keyed_ + 1) * 2 > slots_.size()) {
+            Grow();
+        }
+        const uint32_t hash = HashOf(folded);
+        const size_t slot = SlotOf(folded, hash);
+        if (slots_[slot].index != 0) {
+            throw TarvexError(str::DuplicateKey, {shown});
+        }
+        if (index < items_.size()) {
+            Renumber(index, 1);
+        }
+        slots_[slot] = {static_cast<uint32_t>(index + 1), hash};
+        ++keyed_;
+    }
+
     void Put(size_t index, Ptr item, const QString& key) {
         QString folded = key.isEmpty() ? QString() : Key(key);
         if (!folded.isEmpty()) {
-            if ((keyed_ + 1) * 2 > slots_.size()) {
-                Grow();
-            }
-            const uint32_t hash = HashOf(folded);
-            const size_t slot = SlotOf(folded, hash);
-            if (slots_[slot].index != 0) {
-                throw TarvexError(str::DuplicateKey, {key});
-            }
-            if (index < items_.size()) {
-                Renumber(index, 1);
-            }
-            slots_[slot] = {static_cast<uint32_t>(index + 1), hash};
-            ++keyed_;
+            Claim(index, folded, key);
         } else if (index < items_.size()) {
             Renumber(index, 1);
         }
@@ -243,19 +249,7 @@ private:
             Put(index, std::move(item), QString());
             return;
         }
-        if ((keyed_ + 1) * 2 > slots_.size()) {
-            Grow();
-        }
-        const uint32_t hash = HashOf(folded);
-        const size_t slot = SlotOf(folded, hash);
-        if (slots_[slot].index != 0) {
-            throw TarvexError(str::DuplicateKey, {name});
-        }
-        if (index < items_.size()) {
-            Renumber(index, 1);
-        }
-        slots_[slot] = {static_cast<uint32_t>(index + 1), hash};
-        ++keyed_;
+        Claim(index, folded, name);
         const auto at = static_cast<std::ptrdiff_t>(index);
         if (!keys_.empty()) {
             keys_.resize(items_.size());

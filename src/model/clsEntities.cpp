@@ -15,36 +15,40 @@ EntityPtr clsEntities::AddEnt(const clsEntity& Ent) {
                Ent.EntitySize(), Ent.EntityName());
 }
 
-EntityPtr clsEntities::Add(int16_t EntityType, bool HasChildren, EntityPtr ParEnt,
-                           const QString& EntityName, double EntitySize, const QString& sKey) {
+namespace {
+
+// A new entity without a name yet (SetNameBelowParent needs the parent first).
+EntityPtr Made(int16_t EntityType, bool HasChildren, EntityPtr ParEnt, double EntitySize) {
     auto entity = std::make_shared<clsEntity>();
     entity->SetEntityType(EntityType);
     entity->SetHasChildren(HasChildren);
     entity->SetParEnt(std::move(ParEnt));
-    entity->SetEntityName(EntityName);
     entity->SetEntitySize(EntitySize);
+    return entity;
+}
+
+}  // namespace
+
+EntityPtr clsEntities::Add(int16_t EntityType, bool HasChildren, EntityPtr ParEnt,
+                           const QString& EntityName, double EntitySize, const QString& sKey) {
+    EntityPtr entity = Made(EntityType, HasChildren, std::move(ParEnt), EntitySize);
+    entity->SetEntityName(EntityName);
     members_.Append(entity, sKey);
     return entity;
 }
 
 EntityPtr clsEntities::AddNamed(int16_t EntityType, EntityPtr ParEnt, const QString& EntityName,
                                 double EntitySize) {
-    auto entity = std::make_shared<clsEntity>();
-    entity->SetEntityType(EntityType);
-    entity->SetParEnt(std::move(ParEnt));
+    EntityPtr entity = Made(EntityType, false, std::move(ParEnt), EntitySize);
     entity->SetEntityName(EntityName);
-    entity->SetEntitySize(EntitySize);
     members_.AppendNamed(entity);
     return entity;
 }
 
 EntityPtr clsEntities::AddBelow(int16_t EntityType, EntityPtr ParEnt, const QString& part,
                                 double EntitySize) {
-    auto entity = std::make_shared<clsEntity>();
-    entity->SetEntityType(EntityType);
-    entity->SetParEnt(std::move(ParEnt));
+    EntityPtr entity = Made(EntityType, false, std::move(ParEnt), EntitySize);
     entity->SetNameBelowParent(part);
-    entity->SetEntitySize(EntitySize);
     members_.AppendNamed(entity);
     return entity;
 }

@@ -34,6 +34,16 @@ struct Expected {
     std::vector<QString> keys;  // empty for a member without a key
 };
 
+// 600 keys, in pairs that differ only in letter case.
+std::vector<QString> KeyPool() {
+    std::vector<QString> pool;
+    for (int i = 0; i < 300; ++i) {
+        pool.push_back(QStringLiteral("k%1").arg(i));
+        pool.push_back(QStringLiteral("K%1").arg(i));
+    }
+    return pool;
+}
+
 // Every member in its place, every key leading to its member, and the keys of the pool that are
 // no member's found nowhere.
 template <typename T>
@@ -73,11 +83,7 @@ TEST(KeyedList, KeepsOrderAndKeysThroughEveryEdit) {
                          << "rule " << static_cast<int>(rule) << " seed " << seed);
             const int unkeyedSteps = seed >= 4 ? 400 : 0;
             std::mt19937 random(seed);
-            std::vector<QString> pool;
-            for (int i = 0; i < 300; ++i) {
-                pool.push_back(QStringLiteral("k%1").arg(i));
-                pool.push_back(QStringLiteral("K%1").arg(i));
-            }
+            std::vector<QString> pool = KeyPool();
             pool.push_back(QStringLiteral("\u00c4rger"));
             pool.push_back(QStringLiteral("\u00e4rger"));
             KeyedList<Item> list(rule);
@@ -161,11 +167,7 @@ TEST(KeyedList, KeysMembersByTheirNamesWithoutKeepingThem) {
                          << "rule " << static_cast<int>(rule) << " seed " << seed);
             const int namedOnlySteps = seed == 3 ? 400 : 0;
             std::mt19937 random(seed);
-            std::vector<QString> pool;
-            for (int i = 0; i < 300; ++i) {
-                pool.push_back(QStringLiteral("k%1").arg(i));
-                pool.push_back(QStringLiteral("K%1").arg(i));
-            }
+            const std::vector<QString> pool = KeyPool();
             const auto fold = [rule](const QString& k) {
                 return rule == KeyRule::Exact ? k : k.toCaseFolded();
             };

@@ -109,15 +109,7 @@ TEST_P(FewMembersCases, AnswersAsEverySetSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FewMembersCases, ::testing::ValuesIn(kFewCases),
-                         [](const ::testing::TestParamInfo<FewCase>& param) {
-                             std::string name;
-                             for (const char* ch = param.param.name; *ch != '\0'; ++ch) {
-                                 if (std::isalnum(static_cast<unsigned char>(*ch)) != 0) {
-                                     name += *ch;
-                                 }
-                             }
-                             return name;
-                         });
+                         test::CaseName<FewCase>);
 
 // Where four files fit under hi together, or a file lies in a folder, sets of more members or
 // of folders' contents could lie in the range: no answer is given at all.

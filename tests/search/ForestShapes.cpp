@@ -174,14 +174,18 @@ void ExpectNamesASet(const std::vector<int64_t>& weights, const std::vector<uint
     EXPECT_EQ(SumOf(weights, mask), a.sum);
 }
 
-std::string ShapeName(const ::testing::TestParamInfo<Shape>& param) {
-    std::string name;
-    for (const char* c = param.param.name; *c != '\0'; ++c) {
+std::string TestName(const char* name) {
+    std::string letters;
+    for (const char* c = name; *c != '\0'; ++c) {
         if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
-            name += *c;
+            letters += *c;
         }
     }
-    return name;
+    return letters;
+}
+
+std::string ShapeName(const ::testing::TestParamInfo<Shape>& param) {
+    return CaseName(param);
 }
 
 Instance FlatFiles(std::mt19937_64& rng, int n, int64_t low, int64_t high) {

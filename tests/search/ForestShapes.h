@@ -66,7 +66,14 @@ std::vector<int> RandomChosen(std::mt19937_64& rng, const SearchProblem& p, int 
 void ExpectNamesASet(const std::vector<int64_t>& weights, const std::vector<uint32_t>& allowed,
                      const SearchAnswer& a);
 
-// A shape's name as a test name: its letters and digits.
+// A name as a test name: its letters and digits.
+std::string TestName(const char* name);
+// A case's name (its member `name`) as a test name, for INSTANTIATE_TEST_SUITE_P.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
+    return TestName(param.param.name);
+}
+// A shape's name as a test name.
 std::string ShapeName(const ::testing::TestParamInfo<Shape>& param);
 
 }  // namespace tarvex::test

@@ -158,15 +158,7 @@ TEST_P(QuickFillFlatMeet, ListsCutForALowRangeServeNoHigherOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuickFillFlatMeet, ::testing::ValuesIn(kFlatMeetCases),
-                         [](const ::testing::TestParamInfo<FlatMeetCase>& param) {
-                             std::string name;
-                             for (const char* ch = param.param.name; *ch != '\0'; ++ch) {
-                                 if (std::isalnum(static_cast<unsigned char>(*ch)) != 0) {
-                                     name += *ch;
-                                 }
-                             }
-                             return name;
-                         });
+                         test::CaseName<FlatMeetCase>);
 
 class QuickFillShapes : public ::testing::TestWithParam<Shape> {};
 
