@@ -222,11 +222,10 @@ SearchAnswer AntichainDecision::LargestByLeftOut(int64_t lo, int64_t hi) {
 // root is such.
 std::optional<SearchAnswer> AntichainDecision::WithoutForced(int before, const ExclusionSet& chosen,
                                                              int64_t lo, int64_t hi, bool largest) {
-    const ForestIndex& f = forest_.Forest();
     const int64_t slack = forest_.MaxSum() - lo;
     std::vector<int> forced;
     int64_t forcedSum = 0;
-    for (int r : f.Roots()) {
+    for (int r : forest_.Roots()) {
         if (forest_.Best(r) - forest_.BestBelow(r) > slack) {
             forced.push_back(forest_.Candidate(r));
             forcedSum += forest_.Weight(r);

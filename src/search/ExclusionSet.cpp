@@ -1,5 +1,6 @@
 #include "search/ExclusionSet.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace tarvex {
@@ -15,12 +16,24 @@ ExclusionSet::ExclusionSet(const CandidateRelation& relation) : relation_(relati
         const auto n = static_cast<size_t>(forest.Count());
         chosenBelow_.assign(n, 0);
         shallow_ = Shallow(forest);
-        if (shallow_) {
-            isChosen_.assign(n, 0);
-        } else {
+        isChosen_.assign(n, 0);
+        if (!shallow_) {
             fenwick_.assign(n + 2, 0);
         }
     }
+}
+
+ExclusionSet::ExclusionSet(const ExclusionSet& other)
+    : relation_(other.relation_),
+      chosen_(other.chosen_),
+      chosenBelow_(other.chosenBelow_),
+      shallow_(other.shallow_),
+      isChosen_(other.isChosen_),
+      fenwick_(other.fenwick_) {}
+
+uint64_t ExclusionSet::NewGeneration() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
 }
 
 // Parents come before their children in preorder, so one pass gives every depth.
@@ -73,6 +86,7 @@ void ExclusionSet::Add(int c) {
 void ExclusionSet::RemoveLast() {
     Mark(chosen_.back(), -1);
     chosen_.pop_back();
+    generation_ = NewGeneration();
 }
 
 void ExclusionSet::Clear() {
@@ -89,8 +103,8 @@ void ExclusionSet::Mark(int c, int delta) {
     for (int a = forest.Parent(c); a >= 0; a = forest.Parent(a)) {
         chosenBelow_[static_cast<size_t>(a)] += delta;
     }
+    isChosen_[static_cast<size_t>(c)] += delta;
     if (shallow_) {
-        isChosen_[static_cast<size_t>(c)] += delta;
         return;
     }
     FenwickAdd(forest.Enter(c), delta);

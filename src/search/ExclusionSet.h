@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "search/CandidateRelation.h"
@@ -14,6 +16,9 @@ namespace tarvex {
 class ExclusionSet {
 public:
     explicit ExclusionSet(const CandidateRelation& relation);
+    // A copy is a set of its own: what it chooses later is no growth of the original.
+    ExclusionSet(const ExclusionSet& other);
+    ExclusionSet& operator=(const ExclusionSet&) = delete;
 
     bool Allows(int v) const;
     void Add(int c);
@@ -21,6 +26,23 @@ public:
     void Clear();
 
     const std::vector<int>& Chosen() const { return chosen_; }
+
+    // The two halves of Allows for a symmetric relation, each in constant time, for a walk
+    // down the forest that settles every candidate after the ones above it: whether v itself is
+    // chosen, and whether some chosen candidate lies below it.
+    bool IsChosen(int v) const { return isChosen_[static_cast<size_t>(v)] != 0; }
+    bool ChosenBelow(int v) const { return chosenBelow_[static_cast<size_t>(v)] != 0; }
+
+    // A state of the set, to tell later whether it has only grown since: the same set, no
+    // choice taken back in between, so that the chosen ones then are the first of the chosen now.
+    struct State {
+        uint64_t generation = 0;  // 0: no state
+        size_t count = 0;
+    };
+    State Now() const { return {generation_, chosen_.size()}; }
+    bool GrewFrom(const State& then) const {
+        return then.generation == generation_ && then.count <= chosen_.size();
+    }
 
 private:
     void Mark(int c, int delta);
@@ -30,11 +52,15 @@ private:
     bool Shallow(const ForestIndex& forest) const;
     bool ChosenAtOrAbove(int v) const;
 
+    static uint64_t NewGeneration();
+
     const CandidateRelation& relation_;
+    // Drawn anew, unique over all sets, whenever a choice is taken back.
+    uint64_t generation_ = NewGeneration();
     std::vector<int> chosen_;
     std::vector<int> chosenBelow_;  // per candidate: chosen candidates in its subtree
-    // In a shallow forest the walk up from a candidate is short: how often each one is chosen.
-    // In a deep one, over preorder: +1 where a chosen subtree starts, -1 after it.
+    // How often each candidate is chosen; in a shallow forest the walk up from a candidate
+    // reads it. In a deep one, over preorder: +1 where a chosen subtree starts, -1 after it.
     bool shallow_ = false;
     std::vector<int> isChosen_;
     std::vector<int> fenwick_;
