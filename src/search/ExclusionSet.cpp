@@ -90,9 +90,14 @@ void ExclusionSet::RemoveLast() {
 }
 
 void ExclusionSet::Clear() {
-    while (!chosen_.empty()) {
-        RemoveLast();
+    if (chosen_.empty()) {
+        return;
     }
+    while (!chosen_.empty()) {
+        Mark(chosen_.back(), -1);
+        chosen_.pop_back();
+    }
+    generation_ = NewGeneration();
 }
 
 void ExclusionSet::Mark(int c, int delta) {

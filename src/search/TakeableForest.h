@@ -12,13 +12,14 @@ namespace tarvex {
 // before a position, not excluded by the chosen ones, with a size above 0 and at most a limit.
 // A candidate's parent here is its nearest such ancestor, since the others between can never be
 // taken and so no longer separate anything. Sizes are whole units of the problem's step.
-// Rebuilt for every question in time linear in the candidates looked at; the buffers are kept.
-// Where every group comes before its contents and exclusion is plain ancestry (every tree the
-// engine hands over), one walk down the prefix settles each candidate from its parent alone, the
-// largest sums come from one walk back, and the index of the forest is laid out only when a
-// layer asks for it: many questions end at the bounds, which need neither. The builder's next
-// question is mostly about a shorter prefix, with the candidates chosen since beyond it and a
-// lower limit: that forest is the last one with its last nodes cut off, which costs what is cut.
+// Made for every question, in time linear in the candidates looked at or in those cut off; the
+// buffers are kept. Where every group comes before its contents and exclusion is plain ancestry
+// (every tree the engine hands over), one walk down the prefix settles each candidate from its
+// parent alone, the largest sums come from one walk back, and the index of the forest is laid out
+// only when a layer asks for it: many questions end at the bounds, which need neither. The
+// builder's next question is mostly about a shorter prefix, with the candidates chosen since beyond
+// it and a lower limit: that forest is the last one with its last nodes cut off, which costs what
+// is cut.
 class TakeableForest {
 public:
     // weights: every candidate's size in units; relation and chosen describe the candidates.

@@ -163,9 +163,9 @@ void ExpectForest(const TakeableForest& forest, const Expected& e, const Instanc
 // One step of the questions asked one after the other, mostly as the builder asks them: a member
 // at or below the prefix's end is chosen, the limit falls by its size and the next prefix ends
 // at it or below; now and then a choice taken back (alone, or with another member chosen before
-// the next question), a member chosen within the prefix (as the decision takes the roots every
-// set must hold), a longer prefix, a lower limit only, the same question again, or a fresh
-// start.
+// the next question, or all of them with others chosen anew), a member chosen within the prefix
+// (as the decision takes the roots every set must hold), a longer prefix, a lower limit only,
+// the same question again, or a fresh start.
 struct Questions {
     const Instance& inst;
     const CandidateRelation& relation;
@@ -193,9 +193,18 @@ struct Questions {
         return true;
     }
 
+    // Every choice taken back at once, and as many or more made anew beyond the prefix.
+    void ChooseAgain() {
+        const size_t count = chosen.Chosen().size();
+        chosen.Clear();
+        for (size_t k = 0; k <= count && before < inst.problem.Count(); ++k) {
+            Choose(static_cast<int>(Uniform(before, inst.problem.Count() - 1)));
+        }
+    }
+
     void Next() {
         const int n = inst.problem.Count();
-        switch (rng() % 12) {
+        switch (rng() % 13) {
             case 0:
                 Start();
                 return;
@@ -223,6 +232,9 @@ struct Questions {
                     chosen.RemoveLast();
                 }
                 break;
+            case 7:
+                ChooseAgain();
+                return;
             default:
                 break;
         }
