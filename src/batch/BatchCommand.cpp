@@ -326,12 +326,13 @@ bool BatchCommand::ListEntities() {
     const QString shown = options_.fromList == QStringLiteral("-")
                               ? strings_.StringFromIniFile(str::BatchStandardInput)
                               : options_.fromList;
-    const std::optional<QByteArray> bytes = FileList::Load(options_.fromList, shown);
+    std::optional<QByteArray> bytes = FileList::Load(options_.fromList, shown);
     if (!bytes) {
         return false;
     }
     ScanTree tree(strings_.StringFromIniFile(str::Root), KeyRule::Exact);
-    FileList list(*bytes, options_.nullSeparated, shown, ExcludePatterns(options_.excludes));
+    FileList list(std::move(*bytes), options_.nullSeparated, shown,
+                  ExcludePatterns(options_.excludes));
     ReadTree(list, tree);
     if (const QString top = tree.TopName(); !top.isEmpty()) {
         topFolder_ = top;
