@@ -169,6 +169,66 @@ TEST_F(ListFilesBuild, RefusesANameThatItsSeparatorWouldSplit) {
     }
 }
 
+// The check before anything is written throws what the lists would throw, for the first name
+// in the order the lists meet them: the containers' in turn, then the unsorted entities in one
+// walk, whether they go to unsorted.txt or to empty.txt, then the left-out entries. A tree whose
+// names no list refuses passes.
+TEST_F(ListFilesBuild, TheCheckThrowsWhatTheListsWouldThrowForTheFirstNameTheyMeet) {
+    const QString empty = QString::fromLatin1("e\nmpty");
+    const QString full = QString::fromLatin1("f\rull");
+    tree_.Add(kElementType, false, tree_.Item(1), empty, 0, empty);
+    tree_.Add(kElementType, false, tree_.Item(1), full, 3, full);
+    const std::vector<LeftOutEntry> brokenLine = {{"l\nx", "l\nx", LeftOutReason::SpecialFile, {}}};
+    const struct {
+        const char* what;
+        QStringList unsorted;
+        QStringList placed;
+        bool leftOut;
+        bool null;
+        const char* shown;  // the name refused, or none
+    } cases[] = {
+        {"nothing refused", {}, {}, false, false, nullptr},
+        {"a line break with NUL bytes between the names", {empty, full}, {}, false, true, nullptr},
+        {"the empty one first in the walk", {empty, full}, {}, true, false, "e\\nmpty"},
+        {"the full one first in the walk", {full, empty}, {}, true, false, "f\\rull"},
+        {"a container before the unsorted", {empty}, {full}, true, false, "f\\rull"},
+        {"only a left-out entry", {}, {}, true, false, "l\\nx"},
+    };
+    DistributionResult& result = result_;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        result.Unsorted.Clear();
+        result.ResultTable[1].CntnrEnts.Clear();
+        for (const QString& name : c.unsorted) {
+            result.Unsorted.AddEnt(*tree_.Item(name));
+        }
+        for (const QString& name : c.placed) {
+            result.ResultTable[1].CntnrEnts.AddEnt(*tree_.Item(name));
+        }
+        const std::vector<LeftOutEntry> leftOut =
+            c.leftOut ? brokenLine : std::vector<LeftOutEntry>{};
+        std::optional<TarvexError> built;
+        try {
+            ListFiles::Build(result, Forms(), leftOut, c.null);
+        } catch (const TarvexError& e) {
+            built = e;
+        }
+        std::optional<TarvexError> checked;
+        try {
+            ListFiles::Check(result, Forms(), leftOut, c.null, nullptr, tree_);
+        } catch (const TarvexError& e) {
+            checked = e;
+        }
+        ASSERT_EQ(built.has_value(), c.shown != nullptr);
+        ASSERT_EQ(checked.has_value(), c.shown != nullptr);
+        if (c.shown != nullptr) {
+            EXPECT_EQ(built->Args(), QStringList{c.shown});
+            EXPECT_EQ(checked->StringNumber(), built->StringNumber());
+            EXPECT_EQ(checked->Args(), built->Args());
+        }
+    }
+}
+
 // rsync --files-from takes a line that starts with "#" or ";" for a comment, with --from0 too; "./"
 // in front names the same path. Other names, and names of deeper entries, are left as they are.
 TEST_F(ListFilesBuild, NamesThatRsyncWouldTakeForCommentsStartWithDotSlash) {
