@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "base/StringNumbers.h"
@@ -60,15 +62,44 @@ void Append(const ByteSink& write, const ListForms& forms, const clsEntity& e, b
     });
 }
 
-// The unsorted entities that go into unsorted.txt (empty false) or empty.txt (empty true).
-void AppendUnsorted(const ByteSink& write, const DistributionResult& result, const ListForms& forms,
-                    bool empty, bool nullSeparated, const ImagePaths* graftPoints) {
-    for (const EntityPtr& e : ListForms::OutermostUnsorted(result.Unsorted)) {
-        if (ListForms::IsEmpty(*e) == empty) {
+// The outermost unsorted entities are found once, by the walk of unsorted.txt, which keeps those
+// that hold nothing (few, as a rule) for empty.txt after it; empty.txt finds them itself only
+// when it comes first.
+class UnsortedWalk {
+public:
+    void Unsorted(const ByteSink& write, const DistributionResult& result, const ListForms& forms,
+                  bool nullSeparated, const ImagePaths* graftPoints) {
+        std::vector<EntityPtr> empty;
+        for (EntityPtr& e : ListForms::OutermostUnsorted(result.Unsorted)) {
+            if (ListForms::IsEmpty(*e)) {
+                empty.push_back(std::move(e));
+            } else {
+                Append(write, forms, *e, nullSeparated, graftPoints);
+            }
+        }
+        empty_ = std::move(empty);
+    }
+
+    void Empty(const ByteSink& write, const DistributionResult& result, const ListForms& forms,
+               bool nullSeparated, const ImagePaths* graftPoints) {
+        if (!empty_) {
+            std::vector<EntityPtr> empty;
+            for (EntityPtr& e : ListForms::OutermostUnsorted(result.Unsorted)) {
+                if (ListForms::IsEmpty(*e)) {
+                    empty.push_back(std::move(e));
+                }
+            }
+            empty_ = std::move(empty);
+        }
+        for (const EntityPtr& e : *empty_) {
             Append(write, forms, *e, nullSeparated, graftPoints);
         }
+        empty_.reset();
     }
-}
+
+private:
+    std::optional<std::vector<EntityPtr>> empty_;
+};
 
 // More bytes than the lines of these entities take when each is a line of its own: a character
 // is at most three bytes of UTF-8, and "./" and the separator come on top. A list built in
@@ -104,9 +135,11 @@ void Refuse(const DistributionResult& result, const ListForms& forms,
     }
 }
 
+// A name of millions is looked at here: only a control character needs a closer look.
 bool Refusable(QStringView text, bool nullSeparated) {
     for (const QChar c : text) {
-        if (c == QChar(u'\0') || (!nullSeparated && (c == u'\n' || c == u'\r'))) {
+        if (c.unicode() < 0x20 &&
+            (c == QChar(u'\0') || (!nullSeparated && (c == u'\n' || c == u'\r')))) {
             return true;
         }
     }
@@ -138,14 +171,17 @@ std::vector<ListFiles::Output> ListFiles::Outputs(const DistributionResult& resu
                            },
                            &r.CntnrEnts});
     }
-    for (const bool empty : {false, true}) {
-        outputs.push_back(
-            {empty ? EmptyFileName() : UnsortedFileName(),
-             [&result, &forms, empty, nullSeparated, graftPoints](const ByteSink& write) {
-                 AppendUnsorted(write, result, forms, empty, nullSeparated, graftPoints);
-             },
-             empty ? nullptr : &result.Unsorted});
-    }
+    const auto walk = std::make_shared<UnsortedWalk>();
+    outputs.push_back({UnsortedFileName(),
+                       [walk, &result, &forms, nullSeparated, graftPoints](const ByteSink& write) {
+                           walk->Unsorted(write, result, forms, nullSeparated, graftPoints);
+                       },
+                       &result.Unsorted});
+    outputs.push_back({EmptyFileName(),
+                       [walk, &result, &forms, nullSeparated, graftPoints](const ByteSink& write) {
+                           walk->Empty(write, result, forms, nullSeparated, graftPoints);
+                       },
+                       nullptr});
     outputs.push_back({LeftOutFileName(),
                        [&leftOut, nullSeparated](const ByteSink& write) {
                            for (const LeftOutEntry& e : leftOut) {

@@ -115,6 +115,34 @@ TEST_F(ListFilesBuild, WhatStaysUnsortedOnlyBecauseItHoldsNothingGoesToEmptyTxt)
     EXPECT_EQ(files[3].contents, "Hollow/\nzero.txt\n");
 }
 
+// Each list made on its own as it is written holds what Build gives it, in whichever order the
+// lists are made: empty.txt before unsorted.txt finds its entities itself.
+TEST_F(ListFilesBuild, EachListMadeAsItIsWrittenHoldsWhatBuildGivesIt) {
+    tree_.Add(kGroupType, false, tree_.Item(1), "Hollow/", 0, "Hollow/");
+    tree_.Add(kElementType, false, tree_.Item(1), "zero.txt", 0, "zero.txt");
+    for (const char* name : {"Hollow/", "zero.txt"}) {
+        result_.Unsorted.AddEnt(*tree_.Item(name));
+    }
+    const ListForms forms(tree_, {"Docs/", "Rest/", "Hollow/"});
+    const std::vector<LeftOutEntry> leftOut = {{"l", "l", LeftOutReason::SpecialFile, {}}};
+    const std::vector<ListFiles::File> built = ListFiles::Build(result_, forms, leftOut, false);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the last list first" : "in order");
+        std::vector<ListFiles::Output> outputs = ListFiles::Outputs(result_, forms, leftOut, false);
+        ASSERT_EQ(outputs.size(), built.size());
+        std::vector<QByteArray> made(outputs.size());
+        for (size_t k = 0; k < outputs.size(); ++k) {
+            const size_t i = reversed ? outputs.size() - 1 - k : k;
+            outputs[i].write([&made, i](QByteArrayView bytes) { made[i] += bytes; });
+        }
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            EXPECT_EQ(outputs[i].name, built[i].name);
+            EXPECT_EQ(made[i], built[i].contents) << built[i].name.toStdString();
+        }
+    }
+    EXPECT_EQ(built[3].contents, "Hollow/\nzero.txt\n");
+}
+
 TEST_F(ListFilesBuild, AListFileNameIsOneThatARunWrites) {
     const std::pair<const char*, bool> cases[] = {
         {"01-Disc.txt", true},     {"123-x y.txt", true},   {"00-.txt", true},
