@@ -39,7 +39,7 @@ QByteArray DirectoryOf(const QByteArray& path) {
 
 // Writes every byte to fd. A signal lets the write go on (the reader is there, only slow); a
 // descriptor left non-blocking by whoever opened it is waited for. Returns 0 or the errno.
-int WriteAll(int fd, const QByteArray& bytes, bool& signalled) {
+int WriteAll(int fd, QByteArrayView bytes, bool& signalled) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n =
@@ -62,16 +62,81 @@ int WriteAll(int fd, const QByteArray& bytes, bool& signalled) {
     return 0;
 }
 
+// The bytes that a producer makes, gathered into blocks so that its many small pieces (a line
+// each) cost few system calls. After the first failure the rest is made but not written, and
+// that failure is the answer.
+class BlockWriter {
+public:
+    explicit BlockWriter(int fd) : fd_(fd) {}
+
+    void Add(QByteArrayView bytes) {
+        if (error_ != 0) {
+            return;
+        }
+        if (block_.size() + bytes.size() > kBlock) {
+            Flush();
+            if (bytes.size() >= kBlock) {
+                error_ = WriteAll(fd_, bytes, signalled_);
+                return;
+            }
+        }
+        block_.append(bytes);
+    }
+
+    int Finish() {
+        Flush();
+        return error_;
+    }
+
+    bool Signalled() const { return signalled_; }
+
+private:
+    static constexpr qsizetype kBlock = qsizetype{1} << 20;
+
+    void Flush() {
+        if (error_ == 0 && !block_.isEmpty()) {
+            error_ = WriteAll(fd_, block_, signalled_);
+        }
+        block_.resize(0);  // keeps its room for the next block
+    }
+
+    int fd_;
+    QByteArray block_;
+    int error_ = 0;
+    bool signalled_ = false;
+};
+
+// The contents, or what the producer makes of them, into fd. A producer's exception goes on to
+// the caller, with fd still open.
+int WriteContents(int fd, const QByteArray& contents, const FileSetWriter::Producer& produce,
+                  bool& signalled) {
+    if (!produce) {
+        return WriteAll(fd, contents, signalled);
+    }
+    BlockWriter writer(fd);
+    produce([&writer](QByteArrayView bytes) { writer.Add(bytes); });
+    const int error = writer.Finish();
+    signalled = signalled || writer.Signalled();
+    return error;
+}
+
 // A file written in full and on the disk, so that no rename ever puts a file in place that a
 // crash could empty.
-int StageFile(int dirFd, const char* name, const QByteArray& contents, std::optional<unsigned> mode,
+int StageFile(int dirFd, const char* name, const QByteArray& contents,
+              const FileSetWriter::Producer& produce, std::optional<unsigned> mode,
               unsigned long& inode) {
     const int fd = openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         return errno;
     }
     bool signalled = false;
-    int error = WriteAll(fd, contents, signalled);
+    int error = 0;
+    try {
+        error = WriteContents(fd, contents, produce, signalled);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
     if (error == 0 && mode && fchmod(fd, *mode) != 0) {
         error = errno;
     }
@@ -184,8 +249,18 @@ void FileSetWriter::AddNewFile(const QString& target, QByteArray contents, Failu
     Add(Kind::New, target, std::move(contents), std::move(failure)).mustBeNew = true;
 }
 
+void FileSetWriter::AddProducedFile(const QString& target, Producer produce, Failure failure) {
+    Add(Kind::New, target, {}, std::move(failure)).produce = std::move(produce);
+}
+
 void FileSetWriter::AddStream(int fd, QByteArray contents, Failure failure) {
     Add(Kind::Stream, QString(), std::move(contents), std::move(failure)).fd = fd;
+}
+
+void FileSetWriter::AddProducedStream(int fd, Producer produce, Failure failure) {
+    Item& item = Add(Kind::Stream, QString(), {}, std::move(failure));
+    item.fd = fd;
+    item.produce = std::move(produce);
 }
 
 void FileSetWriter::AddDirectory(const QString& path, Failure failure, int notPrivateMessage) {
@@ -235,11 +310,20 @@ public:
     Run(FileSetWriter& set, const std::function<bool()>& interrupted)
         : set_(set), interrupted_(interrupted) {}
 
+    // A producer's TarvexError fails the write like any other failure; another exception puts
+    // everything back as well before it goes on.
     Outcome Go() {
-        if (MakeDirectories() && LockDirectories() && Recover() && Prepare() && Plan() && Stage() &&
-            !Cancelled() && WriteJournal() && PutInPlace() && WriteInPlace()) {
-            Finish();
-            outcome_.lateInterrupt = outcome_.lateInterrupt || interrupted_();
+        try {
+            if (MakeDirectories() && LockDirectories() && Recover() && Prepare() && Plan() &&
+                Stage() && !Cancelled() && WriteJournal() && PutInPlace() && WriteInPlace()) {
+                Finish();
+                outcome_.lateInterrupt = outcome_.lateInterrupt || interrupted_();
+            }
+        } catch (const TarvexError& error) {
+            FailWith(error);
+        } catch (...) {
+            Undo();
+            throw;
         }
         return std::move(outcome_);
     }
@@ -569,7 +653,8 @@ private:
                 }
                 item.newInode = inode.value_or(0);
             } else {
-                error = StageFile(fd, name.constData(), item.contents, item.mode, item.newInode);
+                error = StageFile(fd, name.constData(), item.contents, item.produce, item.mode,
+                                  item.newInode);
             }
             if (error != 0) {
                 return Fail(item.failure, error);
@@ -754,7 +839,15 @@ private:
                 return false;
             }
             bool signalled = false;
-            const int error = WriteAll(fd, item.contents, signalled);
+            int error = 0;
+            try {
+                error = WriteContents(fd, item.contents, item.produce, signalled);
+            } catch (...) {
+                if (item.kind == Kind::InPlace) {
+                    close(fd);
+                }
+                throw;
+            }
             const int closed = item.kind == Kind::InPlace && close(fd) != 0 ? errno : 0;
             outcome_.lateInterrupt = outcome_.lateInterrupt || (signalled && interrupted_());
             if (error != 0 || (closed != 0 && closed != EINTR)) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ByteSink.h"
 #include "base/TarvexError.h"
 
 namespace tarvex {
@@ -47,6 +48,12 @@ public:
     // Called once every directory is locked, before anything is planned: it may look at the
     // directories and add removals there, or stop the write with an error.
     using Preparation = std::function<std::optional<TarvexError>(FileSetWriter& set)>;
+    // Makes an output's bytes into write, piece by piece, when the write comes to that output, so
+    // that a large output is never held whole: the lists and the report of a million files are
+    // about 100 MB. It may throw TarvexError, which fails the write with that error as a
+    // failure of the system's would; any other exception leaves everything as it was too and
+    // goes on to the caller.
+    using Producer = std::function<void(const ByteSink& write)>;
 
     // A file to write at target (an absolute path). With keepBackup, an old regular file there
     // becomes target + ".bak" in the same step (a failure there names the ".bak").
@@ -54,8 +61,12 @@ public:
                  bool keepBackup = false);
     // A file that must not be there yet: one that is (of any kind) stops the write (EEXIST).
     void AddNewFile(const QString& target, QByteArray contents, Failure failure);
+    // The same, its bytes made only when it is staged.
+    void AddProducedFile(const QString& target, Producer produce, Failure failure);
     // Bytes for an open descriptor (standard output), written in place.
     void AddStream(int fd, QByteArray contents, Failure failure);
+    // The same, its bytes made only when they are written.
+    void AddProducedStream(int fd, Producer produce, Failure failure);
     // A directory that the entries in it need: made when it is missing (readable by all,
     // writable by its owner alone), and removed again when nothing is written. With a
     // notPrivateMessage, one that another user owns or can write stops the write with
@@ -124,6 +135,7 @@ private:
         Kind kind = Kind::New;
         QString target;
         QByteArray contents;
+        Producer produce;  // makes the contents instead, when set
         Failure failure;
         int fd = -1;  // Stream
         bool tree = false;

@@ -326,12 +326,13 @@ bool BatchCommand::ListEntities() {
     const QString shown = options_.fromList == QStringLiteral("-")
                               ? strings_.StringFromIniFile(str::BatchStandardInput)
                               : options_.fromList;
-    const std::optional<QByteArray> bytes = FileList::Load(options_.fromList, shown);
+    std::optional<QByteArray> bytes = FileList::Load(options_.fromList, shown);
     if (!bytes) {
         return false;
     }
     ScanTree tree(strings_.StringFromIniFile(str::Root), KeyRule::Exact);
-    FileList list(*bytes, options_.nullSeparated, shown, ExcludePatterns(options_.excludes));
+    FileList list(std::move(*bytes), options_.nullSeparated, shown,
+                  ExcludePatterns(options_.excludes));
     ReadTree(list, tree);
     if (const QString top = tree.TopName(); !top.isEmpty()) {
         topFolder_ = top;
@@ -470,14 +471,17 @@ QString BatchCommand::ProofLine() const {
          number(proof_->lowerBound), number(static_cast<int64_t>(proof_->openedFolders.size()))});
 }
 
-// Everything is made in memory first, so that a name that no file can hold stops the command
-// before anything is written; the report to standard output comes last, so that a reader of it
-// gets it only once the files it may name are there.
+// Every name is checked first, so that a name that no file can hold stops the command before
+// anything is written; the lists and the report are then made only as they are written, one
+// after the other, never held whole (for a million files they are about 100 MB). The report to
+// standard output comes last, so that a reader of it gets it only once the files it may name
+// are there.
 BatchExit BatchCommand::WriteResults(const DistributionResult& result) {
     OutputSet outputs(options_.lockWait);
     FileSetWriter& writer = outputs.Writer();
     std::optional<ListForms> forms(Forms());
-    AddLists(outputs, result, *forms);
+    const ImagePaths paths(topFolder_);
+    AddLists(outputs, result, *forms, paths);
     std::optional<LinkFarm> farm;
     if (!options_.linkFarm.isEmpty()) {
         farm.emplace(entities_, *forms, ImagePaths(topFolder_), options_.hardLinks);
@@ -487,20 +491,26 @@ BatchExit BatchCommand::WriteResults(const DistributionResult& result) {
         AddRecordFiles(writer, result);
     }
     // A text or HTML report reads the result alone, whose records hold the entities themselves:
-    // the tree's index by name and the list forms go before it is made, unless a link farm
-    // still needs them while it is written. For a million files that is about 70 MB.
-    if (!farm && options_.format != BatchOptions::Format::Json) {
-        forms.reset();
-        entities_.Clear();
-    }
-    const QByteArray report = Report(result, forms ? &*forms : nullptr);
+    // the tree's index by name and the list forms go before it is made (after the lists, which
+    // are written before it), unless a link farm still needs them while it is written. For a
+    // million files that is about 70 MB.
+    const bool keepTree = farm || options_.format == BatchOptions::Format::Json;
+    const FileSetWriter::Producer report = [this, &result, &forms,
+                                            keepTree](const ByteSink& write) {
+        if (!keepTree) {
+            forms.reset();
+            entities_.Clear();
+        }
+        Report(result, forms ? &*forms : nullptr, write);
+    };
     if (options_.outputFile.isEmpty()) {
         std::fflush(out_);
-        writer.AddStream(
+        writer.AddProducedStream(
             fileno(out_), report,
             {str::ReportWriteFailed, strings_.StringFromIniFile(str::BatchStandardOutput)});
     } else {
-        writer.AddFile(options_.outputFile, report, {str::ReportWriteFailed, options_.outputFile});
+        writer.AddProducedFile(options_.outputFile, report,
+                               {str::ReportWriteFailed, options_.outputFile});
     }
     const FileSetWriter::Outcome outcome = outputs.Write(&InterruptFlag::IsSet);
     for (const QString& directory : outcome.recovered) {
@@ -545,19 +555,21 @@ void BatchCommand::AddRecordFiles(FileSetWriter& writer, const DistributionResul
 // The list files of this run; those of an earlier run that it does not write are removed with
 // them (see OutputSet).
 void BatchCommand::AddLists(OutputSet& outputs, const DistributionResult& result,
-                            const ListForms& forms) const {
+                            const ListForms& forms, const ImagePaths& paths) const {
     const QString& dir = options_.listsDirectory;
     if (dir.isEmpty()) {
         return;
     }
     const OutputSet::Folder folder = ListsFolder(options_);
     QStringList written;
-    const ImagePaths paths(topFolder_);
     const bool graft = options_.listsFormat == BatchOptions::ListsFormat::Graft;
     // Graft points are lines; --null then concerns only the list that was read.
-    for (const ListFiles::File& f : ListFiles::Build(
-             result, forms, leftOut_, options_.nullSeparated && !graft, graft ? &paths : nullptr)) {
-        outputs.Writer().AddFile(dir + u'/' + f.name, f.contents, folder.failure);
+    const bool nullSeparated = options_.nullSeparated && !graft;
+    const ImagePaths* graftPoints = graft ? &paths : nullptr;
+    ListFiles::Check(result, forms, leftOut_, nullSeparated, graftPoints, entities_);
+    for (ListFiles::Output& f :
+         ListFiles::Outputs(result, forms, leftOut_, nullSeparated, graftPoints)) {
+        outputs.Writer().AddProducedFile(dir + u'/' + f.name, std::move(f.write), folder.failure);
         written << f.name;
     }
     outputs.AddFolder(folder, written);
@@ -582,26 +594,29 @@ clsContainers BatchCommand::UsedContainers(const DistributionResult& result) con
     return used;
 }
 
-QByteArray BatchCommand::Report(const DistributionResult& result, const ListForms* forms) const {
+void BatchCommand::Report(const DistributionResult& result, const ListForms* forms,
+                          const ByteSink& write) const {
     switch (options_.format) {
         case BatchOptions::Format::Text:
-            return ResultReport::Build(result, ReportFormat::Text, strings_, QLocale::system(),
-                                       ProofLine());
+            ResultReport::Write(result, ReportFormat::Text, strings_, write, QLocale::system(),
+                                ProofLine());
+            return;
         case BatchOptions::Format::Html:
-            return ResultReport::Build(result, ReportFormat::Html, strings_, QLocale::system(),
-                                       ProofLine());
+            ResultReport::Write(result, ReportFormat::Html, strings_, write, QLocale::system(),
+                                ProofLine());
+            return;
         case BatchOptions::Format::Json: {
             std::optional<ResultJson::Proof> proof;
             if (proof_) {
                 proof = ResultJson::Proof{static_cast<double>(proof_->lowerBound), proof_->proven,
                                           proof_->openedFolders};
             }
-            return ResultJson::Build(
+            write(ResultJson::Build(
                 result, *forms, leftOut_,
-                options_.excludes.isEmpty() ? std::nullopt : std::optional<int>(excluded_), proof);
+                options_.excludes.isEmpty() ? std::nullopt : std::optional<int>(excluded_), proof));
+            return;
         }
     }
-    return {};
 }
 
 void BatchCommand::Tell(const QString& message) const {

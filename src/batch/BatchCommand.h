@@ -8,9 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/ByteSink.h"
 #include "batch/BatchOptions.h"
 #include "batch/ConsoleProgress.h"
 #include "batch/FewestRun.h"
+#include "batch/ImagePaths.h"
 #include "batch/MediaRun.h"
 #include "batch/MediumSizes.h"
 #include "engine/DistributionResult.h"
@@ -79,14 +81,17 @@ private:
     // The fewest discs' last line of the text and HTML report; empty for the other methods.
     QString ProofLine() const;
     BatchExit WriteResults(const DistributionResult& result);
-    void AddLists(OutputSet& outputs, const DistributionResult& result,
-                  const ListForms& forms) const;
+    // The lists are made while they are written, from result, forms and paths, which must last
+    // until then.
+    void AddLists(OutputSet& outputs, const DistributionResult& result, const ListForms& forms,
+                  const ImagePaths& paths) const;
     void AddRecordFiles(FileSetWriter& writer, const DistributionResult& result) const;
     // The containers of the run, media included, for --save.
     clsContainers UsedContainers(const DistributionResult& result) const;
     ListForms Forms() const;
     // forms: null when the report is no JSON document, which alone needs them.
-    QByteArray Report(const DistributionResult& result, const ListForms* forms) const;
+    void Report(const DistributionResult& result, const ListForms* forms,
+                const ByteSink& write) const;
     // One message line on the error stream.
     void Tell(const QString& message) const;
     void TellUsage(const TarvexError& error) const;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "base/FileSetWriter.h"
 #include "batch/ImagePaths.h"
 #include "engine/DistributionResult.h"
 #include "report/ListForms.h"
@@ -27,6 +28,13 @@ public:
         QString name;  // a plain file name, without "/"
         QByteArray contents;
     };
+    // A list file whose contents are made only when it is written, from the result, the forms,
+    // the left-out entries and the graft points given to Outputs, which must outlive it.
+    struct Output {
+        QString name;
+        FileSetWriter::Producer write;
+        const clsEntities* entities;  // the entities it lists, when they are one collection
+    };
 
     // Characters of a container's name kept in a file name.
     static constexpr qsizetype kNameLength = 40;
@@ -37,6 +45,17 @@ public:
     static std::vector<File> Build(const DistributionResult& result, const ListForms& forms,
                                    const std::vector<LeftOutEntry>& leftOut, bool nullSeparated,
                                    const ImagePaths* graftPoints = nullptr);
+    // The same files, in the same order, each made when it is written; a producer throws as
+    // Build does for a name that its list cannot hold, which Check finds first.
+    static std::vector<Output> Outputs(const DistributionResult& result, const ListForms& forms,
+                                       const std::vector<LeftOutEntry>& leftOut, bool nullSeparated,
+                                       const ImagePaths* graftPoints = nullptr);
+    // Throws what Build would throw, so that a name that no list can hold stops the command
+    // before anything is written. The lines are only made (and dropped) when some name of the
+    // tree, the result or the left-out entries holds a character that a list may refuse.
+    static void Check(const DistributionResult& result, const ListForms& forms,
+                      const std::vector<LeftOutEntry>& leftOut, bool nullSeparated,
+                      const ImagePaths* graftPoints, const clsEntities& tree);
 
     // "NN-NAME.txt": letters, digits, ".", "-" and "_" of the name are kept, every other
     // character becomes "_", and the name is cut to kNameLength characters.

@@ -118,12 +118,23 @@ struct DistributionRun::State {
           method(runMethod),
           rule(Ents.Rule()),
           records(options.records),
-          members((gate.StartContainer(options.laidOut.container, options.laidOut.containerCount),
+          members(std::in_place,
+                  (gate.StartContainer(options.laidOut.container, options.laidOut.containerCount),
                    Ents),
                   gate),
-          pool(WithoutCycles(members, gate), RootName, gate),
-          forest(members, WithinLimit(pool, options.candidateLimit), pool.RootIndex(), gate),
-          fill(pool, forest, gate, options.shortestPrefix) {}
+          pool(WithoutCycles(*members, gate), RootName, gate),
+          forest(std::in_place, *members, WithinLimit(pool, options.candidateLimit),
+                 pool.RootIndex(), gate),
+          fill(std::in_place, pool, *forest, gate, options.shortestPrefix) {}
+
+    // What only the filling needs, let go of before the unsorted entities are collected at the
+    // end: for a tree of a million candidates that is most of the run's state.
+    void ReleaseSearch() {
+        fill.reset();
+        forest.reset();
+        members.reset();
+        std::vector<uint32_t>().swap(smallestFirst);
+    }
 
     // The search knows the containers by number; the caller hears their names as well. Without
     // a callback the gate gets none either, so that it never looks at the clock.
@@ -142,10 +153,11 @@ struct DistributionRun::State {
     SortMethod method;
     KeyRule rule;
     Records records;
-    TreeMembers members;
+    // Only the pool is left once the search was released.
+    std::optional<TreeMembers> members;
     CandidatePool pool;
-    CandidateForest forest;
-    ContainerFill fill;
+    std::optional<CandidateForest> forest;
+    std::optional<ContainerFill> fill;
     std::vector<uint32_t> smallestFirst;  // made when MaxKol is first wanted
     std::optional<double> largest;
     int32_t maxKol = 0;
@@ -201,7 +213,7 @@ bool DistributionRun::Fill(const ContainerPtr& container, int number, int count)
             if (!s.largest) {
                 SetMaxKol(capacity);
             }
-            placed = s.fill.Winner(capacity, s.maxKol, s.method);
+            placed = s.fill->Winner(capacity, s.maxKol, s.method);
             for (int p : placed) {
                 s.gate.Tick();
                 if (s.records == Records::Shared) {
@@ -212,7 +224,7 @@ bool DistributionRun::Fill(const ContainerPtr& container, int number, int count)
             }
             record.UsedSize = EntsSize(record.CntnrEnts);
             record.FreeSize = capacity - record.UsedSize;
-            s.pool.Withdraw(placed, s.forest);
+            s.pool.Withdraw(placed, *s.forest);
             s.gate.SetShare(1.0);
             s.gate.Report();
         } catch (...) {
@@ -280,6 +292,8 @@ std::optional<DistributionResult> DistributionRun::TakeResult() {
     State& s = *state_;
     DistributionResult result;
     const bool shared = s.records == Records::Shared;
+    // The run ends here either way, so nothing but the pool is needed any more.
+    s.ReleaseSearch();
     if (!Guarded([&] { result.Unsorted = s.pool.RemainingEntities(s.gate, shared); })) {
         return std::nullopt;
     }

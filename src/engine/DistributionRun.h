@@ -111,7 +111,7 @@ public:
     DistributionResult Result() const;
     // The same without copies of the records, which ends the run: nothing else may be asked of
     // it afterwards. Nothing when the callback asked to stop while the candidates left were
-    // copied.
+    // copied. The search's state goes first, so that the copy does not come on top of it.
     std::optional<DistributionResult> TakeResult();
 
 private:

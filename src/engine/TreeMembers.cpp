@@ -7,7 +7,6 @@ namespace tarvex {
 
 TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(Ents), gate_(gate) {
     const auto n = static_cast<size_t>(Ents.Count());
-    members_.reserve(n);
     byAddress_.reserve(n);
     // A tree keyed by its names has no name twice, which spares making and hashing every name.
     const bool keyedByNames = Ents.KeyedByNames();
@@ -16,7 +15,6 @@ TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(En
     int index = 0;
     for (const EntityPtr& e : Ents) {
         gate.Tick();
-        members_.push_back(e.get());
         byAddress_.push_back(index);
         if (!keyedByNames) {
             hashes.emplace_back(qHash(e->EntityName()), index);
@@ -30,10 +28,10 @@ TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(En
     const std::less<const clsEntity*> before;
     std::sort(byAddress_.begin(), byAddress_.end(), [&](int a, int b) {
         gate.Tick();
-        return before(members_[static_cast<size_t>(a)], members_[static_cast<size_t>(b)]);
+        return before(At(a), At(b));
     });
     parentIndex_.reserve(n);
-    for (const clsEntity* e : members_) {
+    for (const EntityPtr& e : Ents) {
         gate.Tick();
         const clsEntity* up = e->ParEnt().get();
         const int i = up != nullptr ? IndexOf(up) : kNoParent;
@@ -43,8 +41,7 @@ TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(En
     for (size_t i = 1; i < hashes.size() && unique_; ++i) {
         // Equal hashes are compared by name: the same name twice, or a collision.
         for (size_t j = i; j-- > 0 && hashes[j].first == hashes[i].first;) {
-            if (members_[static_cast<size_t>(hashes[j].second)]->EntityName() ==
-                members_[static_cast<size_t>(hashes[i].second)]->EntityName()) {
+            if (At(hashes[j].second)->EntityName() == At(hashes[i].second)->EntityName()) {
                 unique_ = false;
                 break;
             }
@@ -54,11 +51,10 @@ TreeMembers::TreeMembers(const clsEntities& Ents, ProgressGate& gate) : ents_(En
 
 int TreeMembers::IndexOf(const clsEntity* e) const {
     const std::less<const clsEntity*> before;
-    const auto it = std::lower_bound(byAddress_.begin(), byAddress_.end(), e,
-                                     [&](int entry, const clsEntity* key) {
-                                         return before(members_[static_cast<size_t>(entry)], key);
-                                     });
-    return it != byAddress_.end() && members_[static_cast<size_t>(*it)] == e ? *it : -1;
+    const auto it =
+        std::lower_bound(byAddress_.begin(), byAddress_.end(), e,
+                         [&](int entry, const clsEntity* key) { return before(At(entry), key); });
+    return it != byAddress_.end() && At(*it) == e ? *it : -1;
 }
 
 int TreeMembers::NameParentIndex(int index) const {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,7 +30,7 @@ public:
 
     const clsEntities& Members() const { return ents_; }
     int Count() const { return static_cast<int>(parentIndex_.size()); }
-    const clsEntity& Member(int index) const { return *members_[static_cast<size_t>(index)]; }
+    const clsEntity& Member(int index) const { return *At(index); }
     bool UniqueNames() const { return unique_; }
     // The index of the member a member's parent link points to, or kNoParent, or kOutside.
     int ParentIndex(int index) const { return parentIndex_[static_cast<size_t>(index)]; }
@@ -45,9 +46,13 @@ public:
     }
 
 private:
+    // The tree's own pointers, by position: a copy of them would be 8 MB for a million members.
+    const clsEntity* At(int index) const {
+        return ents_.begin()[static_cast<std::ptrdiff_t>(index)].get();
+    }
+
     const clsEntities& ents_;
     ProgressGate& gate_;
-    std::vector<const clsEntity*> members_;
     // The members' indices in the order of their addresses: 4 bytes a member of a tree of
     // millions, where pairs of an address and an index took 16.
     std::vector<int> byAddress_;

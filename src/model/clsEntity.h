@@ -39,6 +39,9 @@ public:
         name_ = part;
         below_ = true;
     }
+    // What the entity keeps of its name: the whole, or only the part after its parent's name.
+    // Every character of EntityName() is in the part kept by the entity or by one above it.
+    const QString& HeldName() const { return name_; }
     // The length of EntityName() without making it.
     qsizetype NameSize() const {
         return below_ ? parent_->NameSize() + name_.size() : name_.size();

@@ -38,15 +38,28 @@ struct ReportTexts {
 
 // Collects the report line by line, each ending in CR LF, and knows what differs in HTML. The
 // text is kept as UTF-8 line by line rather than converted once at the end: a report of a million
-// entries would otherwise hold its UTF-16 form and its UTF-8 copy at once.
+// entries would otherwise hold its UTF-16 form and its UTF-8 copy at once. With a sink, the text
+// goes to it a block at a time and is never held whole.
 struct ReportLines {
+    static constexpr qsizetype kBlock = qsizetype{1} << 20;
+
     bool html;
     const QLocale& locale;
     QByteArray text;
+    const ByteSink* sink = nullptr;
 
     void Line(const QString& line) {
         text += line.toUtf8();
         text += "\r\n";
+        if (sink != nullptr && text.size() >= kBlock) {
+            Flush();
+        }
+    }
+    void Flush() {
+        if (sink != nullptr && !text.isEmpty()) {
+            (*sink)(text);
+            text.resize(0);  // keeps its room for the next block
+        }
     }
     // A content line: "<BR>" at its end in HTML.
     void Content(const QString& line) { Line(html ? line + QStringLiteral("<BR>") : line); }
@@ -157,14 +170,8 @@ void WriteHtmlFoot(ReportLines& out) {
     out.Line(QStringLiteral("</HTML>"));
 }
 
-}  // namespace
-
-QByteArray ResultReport::Build(const DistributionResult& result, ReportFormat format,
-                               const InterfaceStrings& strings, const QLocale& locale,
-                               const QString& closingLine) {
-    const ReportTexts texts(strings);
-    ReportLines out{format == ReportFormat::Html, locale, {}};
-    out.text.reserve(Bound(result, texts, out.html) + 6 * closingLine.size());
+void WriteReport(ReportLines& out, const ReportTexts& texts, const DistributionResult& result,
+                 const QString& closingLine) {
     if (out.html) {
         WriteHtmlHead(out, texts);
     }
@@ -178,7 +185,28 @@ QByteArray ResultReport::Build(const DistributionResult& result, ReportFormat fo
     if (out.html) {
         WriteHtmlFoot(out);
     }
+    out.Flush();
+}
+
+}  // namespace
+
+QByteArray ResultReport::Build(const DistributionResult& result, ReportFormat format,
+                               const InterfaceStrings& strings, const QLocale& locale,
+                               const QString& closingLine) {
+    const ReportTexts texts(strings);
+    ReportLines out{format == ReportFormat::Html, locale, {}};
+    out.text.reserve(Bound(result, texts, out.html) + 6 * closingLine.size());
+    WriteReport(out, texts, result, closingLine);
     return std::move(out.text);
+}
+
+void ResultReport::Write(const DistributionResult& result, ReportFormat format,
+                         const InterfaceStrings& strings, const ByteSink& write,
+                         const QLocale& locale, const QString& closingLine) {
+    const ReportTexts texts(strings);
+    ReportLines out{format == ReportFormat::Html, locale, {}, &write};
+    out.text.reserve(ReportLines::kBlock + 4096);
+    WriteReport(out, texts, result, closingLine);
 }
 
 void ResultReport::WriteToFile(const QString& path, const DistributionResult& result,

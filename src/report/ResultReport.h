@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 
+#include "base/ByteSink.h"
 #include "engine/DistributionResult.h"
 #include "settings/InterfaceStrings.h"
 
@@ -20,6 +21,11 @@ public:
                             const InterfaceStrings& strings,
                             const QLocale& locale = QLocale::system(),
                             const QString& closingLine = QString());
+    // The same bytes to write, a block of about a megabyte at a time, without holding them whole.
+    static void Write(const DistributionResult& result, ReportFormat format,
+                      const InterfaceStrings& strings, const ByteSink& write,
+                      const QLocale& locale = QLocale::system(),
+                      const QString& closingLine = QString());
 
     // Writes the report, replacing any file of that name; throws TarvexError
     // (str::ReportWriteFailed) when the file cannot be written, leaving no partial file behind.

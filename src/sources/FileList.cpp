@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -295,9 +296,12 @@ private:
 
 }  // namespace
 
-FileList::FileList(const QByteArray& bytes, bool nullSeparated, const QString& shownName,
+FileList::FileList(QByteArray bytes, bool nullSeparated, const QString& shownName,
                    const ExcludePatterns& excludes)
-    : bytes_(bytes), nullSeparated_(nullSeparated), shownName_(shownName), excludes_(excludes) {}
+    : bytes_(std::move(bytes)),
+      nullSeparated_(nullSeparated),
+      shownName_(shownName),
+      excludes_(excludes) {}
 
 bool FileList::Read(TreeSink& sink) {
     const std::string_view all(bytes_.constData(), static_cast<size_t>(bytes_.size()));
@@ -318,7 +322,7 @@ bool FileList::Read(TreeSink& sink) {
         return true;
     }
     const std::string_view folder = top.Folder();
-    const std::string_view topName = folder.substr(0, folder.size() - 1);
+    const std::string topName(folder.substr(0, folder.size() - 1));
     int32_t node = ListedPaths::kNone;
     for (size_t start = 0;;) {
         const size_t slash = topName.find('/', start);
@@ -329,6 +333,11 @@ bool FileList::Read(TreeSink& sink) {
         }
         start = slash + 1;
     }
+    // The tree of names no longer needs the list: for a large list its bytes go before the
+    // tree is built, which is the peak of the loading.
+    PassedFolders().swap(passed);
+    paths.KeepNames();
+    bytes_ = QByteArray();
     LevelEmitter(paths, excludes_, sink).Run(node, topName);
     return true;
 }

@@ -26,11 +26,13 @@ namespace tarvex {
 // a list takes little more memory than its own text.
 class FileList final : public TreeSource {
 public:
-    FileList(const QByteArray& bytes, bool nullSeparated, const QString& shownName,
+    // The bytes are best moved in: Read lets go of them before it builds the tree.
+    FileList(QByteArray bytes, bool nullSeparated, const QString& shownName,
              const ExcludePatterns& excludes = {});
 
     // Throws TarvexError naming the list and the line (the record, when NUL-separated) of the
-    // first bad record. Entries that the patterns match are counted, not kept.
+    // first bad record. Entries that the patterns match are counted, not kept. Reads the list
+    // once: the bytes are gone afterwards.
     bool Read(TreeSink& sink) override;
 
     // The bytes of FILE, or of standard input for "-", read to their end. Nothing when a signal

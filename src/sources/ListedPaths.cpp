@@ -106,4 +106,19 @@ std::span<const int32_t> ListedPaths::ChildrenOf(int32_t node) const {
     return {children_.data() + first_[n], first_[n + 1] - first_[n]};
 }
 
+void ListedPaths::KeepNames() {
+    size_t total = 0;
+    for (const Node& n : nodes_) {
+        total += n.length;
+    }
+    std::vector<char> names(total);
+    char* at = names.data();
+    for (Node& n : nodes_) {
+        std::copy_n(n.name, n.length, at);
+        n.name = at;
+        at += n.length;
+    }
+    names_ = std::move(names);
+}
+
 }  // namespace tarvex

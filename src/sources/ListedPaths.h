@@ -8,8 +8,9 @@
 namespace tarvex {
 
 // The paths of a list as a tree of names: every folder and file once, its name a piece of the
-// list's own bytes (which must outlive it), found again by its folder and name through one table
-// of numbers; no path is copied. Nodes are numbered from 0 in the order they were made.
+// list's own bytes (which must outlive it, until KeepNames), found again by its folder and name
+// through one table of numbers; no path is copied. Nodes are numbered from 0 in the order they were
+// made.
 //
 //     ListedPaths paths;
 //     int32_t node = ListedPaths::kNone;
@@ -54,6 +55,10 @@ public:
     // Find finds nothing afterwards, and FindOrAdd may no longer be called.
     void ForgetNames();
     std::span<const int32_t> ChildrenOf(int32_t node) const;
+    // Copies every name into a block of its own, each once, so that the list's bytes can go
+    // before the walk: a list repeats its folders' paths in every record, and a million records
+    // are about 50 MB where their names are a fifth of that.
+    void KeepNames();
 
 private:
     // A node of the table and the low half of its name's hash, which also gives its first slot.
@@ -69,6 +74,7 @@ private:
     std::vector<Entry> slots_;     // found by hash and linear probing
     std::vector<uint32_t> first_;  // where the children of each node begin in children_
     std::vector<int32_t> children_;
+    std::vector<char> names_;  // the names, once KeepNames copied them
 };
 
 }  // namespace tarvex

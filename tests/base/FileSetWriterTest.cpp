@@ -14,10 +14,12 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <ctime>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -37,6 +39,24 @@ const FileSetWriter::Failure kFailure{str::BatchListsUnwritable, QStringLiteral(
 
 bool Never() {
     return false;
+}
+
+// The bytes handed over in pieces of that size, as the lists and the report are made.
+FileSetWriter::Producer InPieces(const QByteArray& bytes, qsizetype piece) {
+    return [bytes, piece](const ByteSink& write) {
+        for (qsizetype at = 0; at < bytes.size(); at += piece) {
+            write(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        }
+    };
+}
+
+// Bytes that tell their places apart, so that a piece written twice or out of order shows.
+QByteArray Counted(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    }
+    return bytes;
 }
 
 class FileSetWriterTest : public ::testing::Test {
@@ -132,24 +152,137 @@ TEST_F(FileSetWriterTest, AnOutputThatCannotBeWrittenChangesNothing) {
     };
     const QStringList before = State();
     for (const auto& c : cases) {
+        for (const bool produced : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (produced ? ", made as it is written" : ""));
+            FileSetWriter set;
+            set.AddFile(Path("old.txt"), "new", kFailure);
+            set.AddRemoval(Path("stale.txt"), kFailure);
+            if (produced) {
+                set.AddProducedFile(c.target, InPieces(QByteArray(1000, 'x'), 7),
+                                    {str::SaveFailed, c.target});
+            } else {
+                set.AddFile(c.target, QByteArray(1000, 'x'), {str::SaveFailed, c.target});
+            }
+            set.AddFile(Path("added.txt"), "added", kFailure);
+            FileSetWriter::Outcome o;
+            {
+                test::FileSizeCap cap(c.sizeCap);
+                o = set.Write(Never);
+            }
+            EXPECT_EQ(o.state, FileSetWriter::Outcome::State::Failed);
+            ASSERT_TRUE(o.error.has_value());
+            EXPECT_EQ(o.error->StringNumber(), str::SaveFailed);
+            EXPECT_EQ(o.error->Args(), QStringList({c.target, c.reason}));
+            EXPECT_TRUE(o.notRestored.isEmpty());
+            EXPECT_EQ(State(), before);
+        }
+    }
+}
+
+// An output made as it is written comes out byte for byte, in pieces smaller than a block of
+// the writer's, across blocks, and larger than one; as a file that is staged and as a stream.
+TEST_F(FileSetWriterTest, AProducedOutputIsWrittenAsItsPiecesCome) {
+    constexpr qsizetype kMiB = qsizetype{1} << 20;
+    const struct {
+        qsizetype size;
+        qsizetype piece;
+    } cases[] = {
+        {0, 1}, {10, 3}, {kMiB, kMiB}, {kMiB + 1, kMiB}, {3 * kMiB + 5, 1000}, {5 * kMiB, 2 * kMiB},
+    };
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes in pieces of " + std::to_string(c.piece));
+        const QByteArray bytes = Counted(c.size);
+        const QByteArray streamPath = QFile::encodeName(elsewhere.filePath("stream"));
+        const int fd = open(streamPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        FileSetWriter set;
+        set.AddProducedFile(Path("old.txt"), InPieces(bytes, c.piece), kFailure);
+        set.AddProducedFile(Path("added.txt"), InPieces(bytes, c.piece), kFailure);
+        set.AddProducedStream(fd, InPieces(bytes, c.piece), kFailure);
+        const FileSetWriter::Outcome o = set.Write(Never);
+        close(fd);
+        EXPECT_EQ(o.state, FileSetWriter::Outcome::State::Written);
+        EXPECT_TRUE(Read("old.txt") == bytes);
+        EXPECT_TRUE(Read("added.txt") == bytes);
+        QFile stream(elsewhere.filePath("stream"));
+        ASSERT_TRUE(stream.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(stream.readAll() == bytes);
+    }
+}
+
+// A producer that fails, before its first byte or part way, in a file that is staged or in the
+// stream that comes after the renames: the write fails with its error, or its exception goes on,
+// and every file is as it was, with no staging left.
+TEST_F(FileSetWriterTest, AProducerThatFailsChangesNothing) {
+    const TarvexError refused(str::BatchNameHasLineBreak, {QStringLiteral("a\\nb")});
+    const struct {
+        const char* what;
+        qsizetype before;  // bytes made before the failure
+        bool stream;
+        bool plainException;
+    } cases[] = {
+        {"at once", 0, false, false},
+        {"part way", 3 << 20, false, false},
+        {"in the stream after the renames", 100, true, false},
+        {"with another exception", 100, false, true},
+        {"with another exception in the stream", 100, true, true},
+    };
+    const QStringList before = State();
+    const int stream = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(stream, 0);
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const FileSetWriter::Producer failing = [&c, &refused](const ByteSink& write) {
+            InPieces(Counted(c.before), 4096)(write);
+            if (c.plainException) {
+                throw std::runtime_error("failed");
+            }
+            throw refused;
+        };
         FileSetWriter set;
         set.AddFile(Path("old.txt"), "new", kFailure);
         set.AddRemoval(Path("stale.txt"), kFailure);
-        set.AddFile(c.target, QByteArray(1000, 'x'), {str::SaveFailed, c.target});
-        set.AddFile(Path("added.txt"), "added", kFailure);
-        FileSetWriter::Outcome o;
-        {
-            test::FileSizeCap cap(c.sizeCap);
-            o = set.Write(Never);
+        set.AddProducedFile(Path("added.txt"), InPieces("added", 2), kFailure);
+        if (c.stream) {
+            set.AddProducedStream(stream, failing, kFailure);
+        } else {
+            set.AddProducedFile(Path("failing.txt"), failing, kFailure);
         }
-        EXPECT_EQ(o.state, FileSetWriter::Outcome::State::Failed);
-        ASSERT_TRUE(o.error.has_value());
-        EXPECT_EQ(o.error->StringNumber(), str::SaveFailed);
-        EXPECT_EQ(o.error->Args(), QStringList({c.target, c.reason}));
-        EXPECT_TRUE(o.notRestored.isEmpty());
+        if (c.plainException) {
+            EXPECT_THROW(set.Write(Never), std::runtime_error);
+        } else {
+            const FileSetWriter::Outcome o = set.Write(Never);
+            EXPECT_EQ(o.state, FileSetWriter::Outcome::State::Failed);
+            ASSERT_TRUE(o.error.has_value());
+            EXPECT_EQ(o.error->StringNumber(), refused.StringNumber());
+            EXPECT_EQ(o.error->Args(), refused.Args());
+            EXPECT_TRUE(o.notRestored.isEmpty());
+        }
         EXPECT_EQ(State(), before);
     }
+    close(stream);
+}
+
+// Ctrl+C while an output is being made: the next step sees it, and nothing is put in place.
+TEST_F(FileSetWriterTest, AnInterruptWhileAnOutputIsMadeChangesNothing) {
+    const QStringList before = State();
+    bool interrupted = false;
+    FileSetWriter set;
+    set.AddFile(Path("old.txt"), "new", kFailure);
+    set.AddProducedFile(
+        Path("made.txt"),
+        [&interrupted](const ByteSink& write) {
+            write("half");
+            interrupted = true;
+            write(" and the rest");
+        },
+        kFailure);
+    set.AddProducedFile(Path("added.txt"), InPieces("added", 2), kFailure);
+    const FileSetWriter::Outcome o = set.Write([&interrupted] { return interrupted; });
+    EXPECT_EQ(o.state, FileSetWriter::Outcome::State::Cancelled);
+    EXPECT_EQ(State(), before);
 }
 
 // /dev/full takes the report after the files are renamed; its failure puts them all back.

@@ -231,6 +231,37 @@ TEST_F(BatchOutputs, ADiskThatFillsUpChangesNoOutput) {
     EXPECT_TRUE(Staging().isEmpty());
 }
 
+// A name that a list of lines cannot hold (from record files that a run with --null saved) is
+// found before anything is written: the lists, the record files and the report of the earlier
+// run stay as they were, to standard output nothing goes, and no staging is left.
+TEST_F(BatchOutputs, ANameThatNoListCanHoldChangesNoOutput) {
+    Write("names.nul", QByteArray("3\t/top/a\nb\0002\t/top/c\0", 20));
+    const ProgramOutcome saved =
+        Run({"--from-list", "names.nul", "--null", "--container", "Box=1000", "--save",
+             "--containers", "named-c.typ", "--entities", "named-e.typ", "--output", "first.txt"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    const QStringList before = Listing();
+    const QStringList named = {"--containers", "named-c.typ", "--entities",
+                               "named-e.typ",  "--lists",     "lists"};
+    const QStringList cases[] = {
+        {"--output", "r.txt"},
+        {},
+        {"--lists-format", "graft", "--format", "json"},
+        {"--output", "r.txt", "--format", "html", "--force-lists"},
+    };
+    for (const QStringList& options : cases) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        const ProgramOutcome o = Run(named + options);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.err,
+                  "tarvex-batch: The name \"/top/a\\nb\" holds a line break, which a list of one "
+                  "name per line cannot carry; give --null for lists separated by NUL bytes.\n");
+        EXPECT_TRUE(o.out.isEmpty());
+        EXPECT_EQ(Listing(), before);
+        EXPECT_TRUE(Staging().isEmpty());
+    }
+}
+
 // A loop over lists/*.txt must not meet a list of an earlier run; files that are not lists stay.
 TEST_F(BatchOutputs, TheListsOfAnEarlierRunAreReplacedOrRemovedAndNothingElse) {
     Write("lists/02-Gone.txt", "old\n");

@@ -115,6 +115,34 @@ TEST_F(ListFilesBuild, WhatStaysUnsortedOnlyBecauseItHoldsNothingGoesToEmptyTxt)
     EXPECT_EQ(files[3].contents, "Hollow/\nzero.txt\n");
 }
 
+// Each list made on its own as it is written holds what Build gives it, in whichever order the
+// lists are made: empty.txt before unsorted.txt finds its entities itself.
+TEST_F(ListFilesBuild, EachListMadeAsItIsWrittenHoldsWhatBuildGivesIt) {
+    tree_.Add(kGroupType, false, tree_.Item(1), "Hollow/", 0, "Hollow/");
+    tree_.Add(kElementType, false, tree_.Item(1), "zero.txt", 0, "zero.txt");
+    for (const char* name : {"Hollow/", "zero.txt"}) {
+        result_.Unsorted.AddEnt(*tree_.Item(name));
+    }
+    const ListForms forms(tree_, {"Docs/", "Rest/", "Hollow/"});
+    const std::vector<LeftOutEntry> leftOut = {{"l", "l", LeftOutReason::SpecialFile, {}}};
+    const std::vector<ListFiles::File> built = ListFiles::Build(result_, forms, leftOut, false);
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the last list first" : "in order");
+        std::vector<ListFiles::Output> outputs = ListFiles::Outputs(result_, forms, leftOut, false);
+        ASSERT_EQ(outputs.size(), built.size());
+        std::vector<QByteArray> made(outputs.size());
+        for (size_t k = 0; k < outputs.size(); ++k) {
+            const size_t i = reversed ? outputs.size() - 1 - k : k;
+            outputs[i].write([&made, i](QByteArrayView bytes) { made[i] += bytes; });
+        }
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            EXPECT_EQ(outputs[i].name, built[i].name);
+            EXPECT_EQ(made[i], built[i].contents) << built[i].name.toStdString();
+        }
+    }
+    EXPECT_EQ(built[3].contents, "Hollow/\nzero.txt\n");
+}
+
 TEST_F(ListFilesBuild, AListFileNameIsOneThatARunWrites) {
     const std::pair<const char*, bool> cases[] = {
         {"01-Disc.txt", true},     {"123-x y.txt", true},   {"00-.txt", true},
@@ -166,6 +194,66 @@ TEST_F(ListFilesBuild, RefusesANameThatItsSeparatorWouldSplit) {
         ADD_FAILURE() << "a left-out name with a line break accepted";
     } catch (const TarvexError& e) {
         EXPECT_EQ(e.StringNumber(), str::BatchNameHasLineBreak);
+    }
+}
+
+// The check before anything is written throws what the lists would throw, for the first name
+// in the order the lists meet them: the containers' in turn, then the unsorted entities in one
+// walk, whether they go to unsorted.txt or to empty.txt, then the left-out entries. A tree whose
+// names no list refuses passes.
+TEST_F(ListFilesBuild, TheCheckThrowsWhatTheListsWouldThrowForTheFirstNameTheyMeet) {
+    const QString empty = QString::fromLatin1("e\nmpty");
+    const QString full = QString::fromLatin1("f\rull");
+    tree_.Add(kElementType, false, tree_.Item(1), empty, 0, empty);
+    tree_.Add(kElementType, false, tree_.Item(1), full, 3, full);
+    const std::vector<LeftOutEntry> brokenLine = {{"l\nx", "l\nx", LeftOutReason::SpecialFile, {}}};
+    const struct {
+        const char* what;
+        QStringList unsorted;
+        QStringList placed;
+        bool leftOut;
+        bool null;
+        const char* shown;  // the name refused, or none
+    } cases[] = {
+        {"nothing refused", {}, {}, false, false, nullptr},
+        {"a line break with NUL bytes between the names", {empty, full}, {}, false, true, nullptr},
+        {"the empty one first in the walk", {empty, full}, {}, true, false, "e\\nmpty"},
+        {"the full one first in the walk", {full, empty}, {}, true, false, "f\\rull"},
+        {"a container before the unsorted", {empty}, {full}, true, false, "f\\rull"},
+        {"only a left-out entry", {}, {}, true, false, "l\\nx"},
+    };
+    DistributionResult& result = result_;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        result.Unsorted.Clear();
+        result.ResultTable[1].CntnrEnts.Clear();
+        for (const QString& name : c.unsorted) {
+            result.Unsorted.AddEnt(*tree_.Item(name));
+        }
+        for (const QString& name : c.placed) {
+            result.ResultTable[1].CntnrEnts.AddEnt(*tree_.Item(name));
+        }
+        const std::vector<LeftOutEntry> leftOut =
+            c.leftOut ? brokenLine : std::vector<LeftOutEntry>{};
+        std::optional<TarvexError> built;
+        try {
+            ListFiles::Build(result, Forms(), leftOut, c.null);
+        } catch (const TarvexError& e) {
+            built = e;
+        }
+        std::optional<TarvexError> checked;
+        try {
+            ListFiles::Check(result, Forms(), leftOut, c.null, nullptr, tree_);
+        } catch (const TarvexError& e) {
+            checked = e;
+        }
+        ASSERT_EQ(built.has_value(), c.shown != nullptr);
+        ASSERT_EQ(checked.has_value(), c.shown != nullptr);
+        if (c.shown != nullptr) {
+            EXPECT_EQ(built->Args(), QStringList{c.shown});
+            EXPECT_EQ(checked->StringNumber(), built->StringNumber());
+            EXPECT_EQ(checked->Args(), built->Args());
+        }
     }
 }
 

@@ -77,5 +77,34 @@ TEST(ListedPaths, ManyNamesStayFoundAndChildrenComeInByteOrder) {
     EXPECT_EQ(paths.NameOf(nodes[0]), names[0]);
 }
 
+// Once the names are kept on their own, the bytes they came from may change or go: every name,
+// the empty one and names that share bytes included, and the walk are as before.
+TEST(ListedPaths, KeptNamesOutliveTheBytesTheyCameFrom) {
+    std::string text = "photos/trip/a.jpg photos/b.jpg x";
+    ListedPaths paths;
+    const auto part = [&text](size_t at, size_t length) {
+        return std::string_view(text.data() + at, length);
+    };
+    const int32_t photos = paths.FindOrAdd(kNone, part(0, 6));
+    const int32_t trip = paths.FindOrAdd(photos, part(7, 4));
+    const int32_t a = paths.FindOrAdd(trip, part(12, 5));
+    const int32_t b = paths.FindOrAdd(paths.FindOrAdd(kNone, part(18, 6)), part(25, 5));
+    const int32_t empty = paths.FindOrAdd(kNone, part(31, 0));
+    const int32_t x = paths.FindOrAdd(photos, part(31, 1));
+    paths.SortChildren();
+    const std::vector<std::string> before = NamesOf(paths, photos);
+    paths.KeepNames();
+    std::fill(text.begin(), text.end(), '?');
+    text = std::string();
+    EXPECT_EQ(paths.NameOf(photos), "photos");
+    EXPECT_EQ(paths.NameOf(trip), "trip");
+    EXPECT_EQ(paths.NameOf(a), "a.jpg");
+    EXPECT_EQ(paths.NameOf(b), "b.jpg");
+    EXPECT_EQ(paths.NameOf(empty), "");
+    EXPECT_EQ(paths.NameOf(x), "x");
+    EXPECT_EQ(NamesOf(paths, photos), before);
+    EXPECT_EQ(before, (std::vector<std::string>{"b.jpg", "trip", "x"}));
+}
+
 }  // namespace
 }  // namespace tarvex
