@@ -136,9 +136,10 @@ private:
     bool longSweepsWithoutGroups_ = false;
     SubsetSumTable table_;
     std::vector<uint64_t> row_;
-    std::vector<Sums> spare_;     // lists' memory, kept for the next lists
-    std::vector<size_t> bounds_;  // where the runs Combine merges end
-    Sums merged_;                 // one level of MergeRuns
+    std::vector<Sums> spare_;        // lists' memory, kept for the next lists
+    std::vector<size_t> bounds_;     // where the runs Combine merges end
+    Sums merged_;                    // one level of MergeRuns
+    std::vector<double> convolved_;  // the product of two counts, while it is made
 };
 
 }  // namespace tarvex
