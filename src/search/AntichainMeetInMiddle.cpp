@@ -90,6 +90,7 @@ SearchAnswer AntichainMeetInMiddle::LargestIn(int64_t lo, int64_t hi, Want want)
     countWork_ = 0;
     best_ = SearchAnswer::No();
     below_ = SearchAnswer::No();
+    rowTop_ = -1;  // the forest may have changed since the row was made
     // Sets of at most three members are swept at once; only a no ends the question there, since
     // a yes should name the largest sum or its nodes, which the lists work out.
     if (const std::optional<bool> few = few_.Holds(lo, hi); few.has_value() && !*few) {
@@ -246,8 +247,9 @@ bool AntichainMeetInMiddle::MeetTable(const std::vector<int>& listed,
     const Sums& sums = side.prefix.back();
     const int64_t divisor = std::max<int64_t>(forest_.Divisor(), 1);
     const int64_t top = std::min(tableRange, cap) / divisor;
-    table_.Fill(tabled, top, row_);
-    if (!Spend(static_cast<int64_t>(row_.size()) * static_cast<int64_t>(tabled.size()) + 1)) {
+    FillRow(tabled, top);
+    const auto words = static_cast<int64_t>(bitrow::Words(top));
+    if (!Spend(words * static_cast<int64_t>(tabled.size()) + 1)) {
         return false;
     }
     int64_t best = -1;
@@ -268,12 +270,26 @@ bool AntichainMeetInMiddle::MeetTable(const std::vector<int>& listed,
             bestList = x;
         }
     }
-    gate_.Tick(static_cast<int64_t>(sums.size()) + static_cast<int64_t>(row_.size()));
+    gate_.Tick(static_cast<int64_t>(sums.size()) + words);
     if (best >= 0) {
         Keep(offset, best, taken, &side, bestList, &tabled, best - bestList, nullptr, 0);
     }
     Recycle(side);
     return true;
+}
+
+// The sums of the tabled parts up to top in row_. The branches below a group keep the parts of
+// small sums that the question before them tabled, so the row is often the one just made; one made
+// for the same parts up to a top at least as high serves, since the sweep reads no bit above top.
+void AntichainMeetInMiddle::FillRow(const std::vector<int>& tabled, int64_t top) {
+    rowParts_.assign(tabled.begin(), tabled.end());
+    std::sort(rowParts_.begin(), rowParts_.end());
+    if (rowTop_ >= top && rowParts_ == rowMadeOf_) {
+        return;
+    }
+    table_.Fill(tabled, top, row_);
+    rowMadeOf_.swap(rowParts_);
+    rowTop_ = top;
 }
 
 // How long the list of the parts' sums up to cap may grow: as long as the sets there are, or,
