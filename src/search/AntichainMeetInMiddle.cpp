@@ -35,9 +35,11 @@ uint64_t Saturated(double count) {
 }
 
 // a times b, as polynomials in the step, up to kCountSteps; the additions it took. A leaf's
-// counts have two terms, so the terms of b that are zero are passed over.
-int64_t Convolve(Counts& a, const Counts& b) {
-    Counts out(std::min(a.size() + b.size() - 1, size_t{AntichainMeetInMiddle::kCountSteps} + 1),
+// counts have two terms, so the terms of b that are zero are passed over. The product is made in
+// `out`, whose memory a keeps after, and a's memory is left to `out` for the next product: the
+// counts of every part are convolved in turn, and fresh vectors for each cost more than the sums.
+int64_t Convolve(Counts& a, const Counts& b, Counts& out) {
+    out.assign(std::min(a.size() + b.size() - 1, size_t{AntichainMeetInMiddle::kCountSteps} + 1),
                0.0);
     int64_t work = 0;
     for (size_t j = 0; j < b.size(); ++j) {
@@ -50,8 +52,17 @@ int64_t Convolve(Counts& a, const Counts& b) {
         }
         work += static_cast<int64_t>(n) + 1;
     }
-    a = std::move(out);
+    a.swap(out);
     return work;
+}
+
+// The totals of counts, each summed once: orders that compare them look at each many times.
+std::vector<double> Totals(const std::vector<Counts>& counts) {
+    std::vector<double> totals(counts.size());
+    for (size_t k = 0; k < counts.size(); ++k) {
+        totals[k] = Total(counts[k]);
+    }
+    return totals;
 }
 
 // a times (1 + x^s): the sets of a, and each of them with one more node of step s.
@@ -79,6 +90,7 @@ SearchAnswer AntichainMeetInMiddle::LargestIn(int64_t lo, int64_t hi, Want want)
     countWork_ = 0;
     best_ = SearchAnswer::No();
     below_ = SearchAnswer::No();
+    rowTop_ = -1;  // the forest may have changed since the row was made
     // Sets of at most three members are swept at once; only a no ends the question there, since
     // a yes should name the largest sum or its nodes, which the lists work out.
     if (const std::optional<bool> few = few_.Holds(lo, hi); few.has_value() && !*few) {
@@ -235,8 +247,9 @@ bool AntichainMeetInMiddle::MeetTable(const std::vector<int>& listed,
     const Sums& sums = side.prefix.back();
     const int64_t divisor = std::max<int64_t>(forest_.Divisor(), 1);
     const int64_t top = std::min(tableRange, cap) / divisor;
-    table_.Fill(tabled, top, row_);
-    if (!Spend(static_cast<int64_t>(row_.size()) * static_cast<int64_t>(tabled.size()) + 1)) {
+    FillRow(tabled, top);
+    const auto words = static_cast<int64_t>(bitrow::Words(top));
+    if (!Spend(words * static_cast<int64_t>(tabled.size()) + 1)) {
         return false;
     }
     int64_t best = -1;
@@ -257,12 +270,26 @@ bool AntichainMeetInMiddle::MeetTable(const std::vector<int>& listed,
             bestList = x;
         }
     }
-    gate_.Tick(static_cast<int64_t>(sums.size()) + static_cast<int64_t>(row_.size()));
+    gate_.Tick(static_cast<int64_t>(sums.size()) + words);
     if (best >= 0) {
         Keep(offset, best, taken, &side, bestList, &tabled, best - bestList, nullptr, 0);
     }
     Recycle(side);
     return true;
+}
+
+// The sums of the tabled parts up to top in row_. The branches below a group keep the parts of
+// small sums that the question before them tabled, so the row is often the one just made; one made
+// for the same parts up to a top at least as high serves, since the sweep reads no bit above top.
+void AntichainMeetInMiddle::FillRow(const std::vector<int>& tabled, int64_t top) {
+    rowParts_.assign(tabled.begin(), tabled.end());
+    std::sort(rowParts_.begin(), rowParts_.end());
+    if (rowTop_ >= top && rowParts_ == rowMadeOf_) {
+        return;
+    }
+    table_.Fill(tabled, top, row_);
+    rowMadeOf_.swap(rowParts_);
+    rowTop_ = top;
 }
 
 // How long the list of the parts' sums up to cap may grow: as long as the sets there are, or,
@@ -281,7 +308,7 @@ uint64_t AntichainMeetInMiddle::Listed(const std::vector<int>& parts, int64_t ca
         if (!CountPart(p, cap, part)) {
             return product;
         }
-        countWork_ += Convolve(all, part);
+        countWork_ += Convolve(all, part, convolved_);
         if (countWork_ > limits_.countWork) {
             return product;
         }
@@ -317,21 +344,24 @@ AntichainMeetInMiddle::Split AntichainMeetInMiddle::Deal(const std::vector<int>&
     for (size_t k = 0; k < byCount.size(); ++k) {
         byCount[k] = k;
     }
+    const std::vector<double> totals = Totals(counts);
     std::stable_sort(byCount.begin(), byCount.end(),
-                     [&counts](size_t a, size_t b) { return Total(counts[a]) > Total(counts[b]); });
+                     [&totals](size_t a, size_t b) { return totals[a] > totals[b]; });
     Counts side[2] = {{1.0}, {1.0}};
+    double sideTotal[2] = {1.0, 1.0};
     std::vector<int> dealt[2];
     for (size_t k : byCount) {
-        const int s = Total(side[0]) <= Total(side[1]) ? 0 : 1;
+        const int s = sideTotal[0] <= sideTotal[1] ? 0 : 1;
         dealt[s].push_back(parts[k]);
-        countWork_ += Convolve(side[s], counts[k]);
+        countWork_ += Convolve(side[s], counts[k], convolved_);
+        sideTotal[s] = Total(side[s]);
         if (countWork_ > limits_.countWork) {
             return split;  // the sides as the number of sets dealt them
         }
     }
     sides[0].parts = std::move(dealt[0]);
     sides[1].parts = std::move(dealt[1]);
-    return {Saturated(std::max(Total(side[0]), Total(side[1]))), true};
+    return {Saturated(std::max(sideTotal[0], sideTotal[1])), true};
 }
 
 // How many sets of a subtree have each sum up to cap, worked out from the bottom up. The sums
@@ -354,7 +384,7 @@ bool AntichainMeetInMiddle::CountPart(int root, int64_t cap, Counts& counts) {
             if (!Opens(*c)) {
                 AddOne(own, step(*c));  // a leaf: the sets with it and without it
             } else {
-                countWork_ += Convolve(own, child);
+                countWork_ += Convolve(own, child, convolved_);
                 Counts().swap(child);
             }
             countWork_ += static_cast<int64_t>(own.size());
@@ -437,18 +467,22 @@ std::optional<bool> AntichainMeetInMiddle::MeetFour(const std::vector<int>& part
     for (size_t k = 0; k < byCount.size(); ++k) {
         byCount[k] = k;
     }
+    const std::vector<double> totals = Totals(counts);
     std::stable_sort(byCount.begin(), byCount.end(),
-                     [&counts](size_t a, size_t b) { return Total(counts[a]) > Total(counts[b]); });
+                     [&totals](size_t a, size_t b) { return totals[a] > totals[b]; });
     std::array<Counts, kQuarters> quarter;
     quarter.fill({1.0});
+    std::array<double, kQuarters> quarterTotal;
+    quarterTotal.fill(1.0);
     std::array<Side, kQuarters> sides;
     for (size_t k : byCount) {
         size_t q = 0;
         for (size_t i = 1; i < kQuarters; ++i) {
-            q = Total(quarter[i]) < Total(quarter[q]) ? i : q;
+            q = quarterTotal[i] < quarterTotal[q] ? i : q;
         }
         sides[q].parts.push_back(parts[k]);
-        countWork_ += Convolve(quarter[q], counts[k]);
+        countWork_ += Convolve(quarter[q], counts[k], convolved_);
+        quarterTotal[q] = Total(quarter[q]);
         if (countWork_ > limits_.countWork) {
             return std::nullopt;
         }
@@ -460,7 +494,7 @@ std::optional<bool> AntichainMeetInMiddle::MeetFour(const std::vector<int>& part
             return std::nullopt;
         }
         Counts both = quarter[i];
-        countWork_ += Convolve(both, quarter[i + 1]);
+        countWork_ += Convolve(both, quarter[i + 1], convolved_);
         pairs += Total(both);
     }
     // Where a group can be opened, branching on it splits the sets far more cheaply than a

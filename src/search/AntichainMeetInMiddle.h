@@ -79,6 +79,7 @@ private:
                 int64_t offset, std::vector<int>& taken);
     bool MeetTable(const std::vector<int>& listed, const std::vector<int>& tabled, int64_t offset,
                    const std::vector<int>& taken);
+    void FillRow(const std::vector<int>& tabled, int64_t top);
     bool MeetLists(Side sides[2], int64_t offset, const std::vector<int>& taken);
     std::optional<bool> MeetFour(const std::vector<int>& parts, int64_t offset,
                                  const std::vector<int>& taken, bool top);
@@ -135,10 +136,14 @@ private:
     bool longSweeps_ = false;
     bool longSweepsWithoutGroups_ = false;
     SubsetSumTable table_;
-    std::vector<uint64_t> row_;
-    std::vector<Sums> spare_;     // lists' memory, kept for the next lists
-    std::vector<size_t> bounds_;  // where the runs Combine merges end
-    Sums merged_;                 // one level of MergeRuns
+    std::vector<uint64_t> row_;      // the sums of the tabled parts rowMadeOf_ up to rowTop_
+    std::vector<int> rowMadeOf_;     // sorted
+    int64_t rowTop_ = -1;            // -1: row_ holds nothing of this question
+    std::vector<int> rowParts_;      // scratch: the parts asked for, sorted
+    std::vector<Sums> spare_;        // lists' memory, kept for the next lists
+    std::vector<size_t> bounds_;     // where the runs Combine merges end
+    Sums merged_;                    // one level of MergeRuns
+    std::vector<double> convolved_;  // the product of two counts, while it is made
 };
 
 }  // namespace tarvex

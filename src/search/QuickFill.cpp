@@ -72,7 +72,10 @@ SearchAnswer QuickFill::Meet(int64_t lo, int64_t hi, size_t count) {
     if (reservedSum > int64_t{1} << (64 - kMaskBits)) {
         return SearchAnswer::Unknown();
     }
-    ListHalves(hi);
+    // The halves are listed when a rest first asks for them: where the large nodes fall short of
+    // every aim by more than the whole reserve, no list is needed.
+    listedFor_ = hi;
+    listed_ = false;
     return Fill(lo, hi, true);
 }
 
@@ -359,9 +362,23 @@ void QuickFill::ListHalf(size_t from, size_t to, int64_t hi, HalfList& list) {
 // A subset of the reserved leaves with a sum in [lo, hi], none below a node taken: going up the
 // left list, the largest right sum that still fits only moves down, so one sweep over both lists
 // answers.
-SearchAnswer QuickFill::MeetUp(int64_t lo, int64_t hi) const {
+SearchAnswer QuickFill::MeetUp(int64_t lo, int64_t hi) {
     lo = std::max<int64_t>(lo, 0);
     if (lo > hi) {
+        return SearchAnswer::No();
+    }
+    if (!listed_) {
+        if (lo > ReservedSum()) {
+            return SearchAnswer::No();
+        }
+        ListHalves(listedFor_);
+        listed_ = true;
+    }
+    const auto sum = [](uint64_t entry) { return static_cast<int64_t>(entry >> kMaskBits); };
+    // A rest beyond the two largest sums together is met by no pair, and the sweep would pass
+    // over the whole left list to tell: the large nodes often fall short of their aim by more
+    // than the reserve makes up.
+    if (lo > sum(left_.sums.back()) + sum(right_.sums.back())) {
         return SearchAnswer::No();
     }
     const ForestIndex& f = forest_.Forest();
@@ -375,7 +392,6 @@ SearchAnswer QuickFill::MeetUp(int64_t lo, int64_t hi) const {
             }
         }
     }
-    const auto sum = [](uint64_t entry) { return static_cast<int64_t>(entry >> kMaskBits); };
     const auto mask = [](uint64_t entry) { return static_cast<uint32_t>(entry & kMaskOf); };
     const Halves& right = right_.sums;
     auto j = static_cast<std::ptrdiff_t>(right.size()) - 1;

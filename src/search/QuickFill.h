@@ -55,7 +55,7 @@ private:
     void ListHalves(int64_t hi);
     struct HalfList;
     void ListHalf(size_t from, size_t to, int64_t hi, HalfList& list);
-    SearchAnswer MeetUp(int64_t lo, int64_t hi) const;
+    SearchAnswer MeetUp(int64_t lo, int64_t hi);
 
     // A half's entry: the sum above the mask of its leaves, which fits in kMaskBits bits.
     static constexpr int kMaskBits = 20;
@@ -83,7 +83,9 @@ private:
     mutable std::vector<uint64_t> table_;
     HalfList left_;  // sums of the reserve's subsets, each half
     HalfList right_;
-    static constexpr size_t kKeptLists = 8;                   // earlier lists kept, at most
+    int64_t listedFor_ = 0;                  // the cap of the halves' lists of the current fill
+    bool listed_ = false;                    // whether left_ and right_ hold them yet
+    static constexpr size_t kKeptLists = 8;  // earlier lists kept, at most
     static constexpr size_t kKeptLeaves = kMeetReserved / 2;  // of halves this long or shorter
     std::vector<HalfList> kept_;
     size_t nextKept_ = 0;           // the oldest of the kept lists, once there are kKeptLists

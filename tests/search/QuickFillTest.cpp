@@ -157,6 +157,63 @@ TEST_P(QuickFillFlatMeet, ListsCutForALowRangeServeNoHigherOne) {
     EXPECT_GT(yes, 0);
 }
 
+// A rest beyond what the whole reserve makes is met by no pair of the halves' lists, and the
+// lists are made only for a rest within it: asked about the sum of every file, a little less, a
+// little more and far more, the quick fill finds a set exactly where brute force does, the
+// largest sum of all included.
+TEST_P(QuickFillFlatMeet, RestsAtAndBeyondTheWholeReserve) {
+    const FlatMeetCase& c = GetParam();
+    std::mt19937_64 rng(23);
+    int yes = 0;
+    int no = 0;
+    for (int round = 0; round < 3; ++round) {
+        const int n = std::uniform_int_distribution<int>(c.smallest, c.largest)(rng);
+        const Instance inst = FlatFiles(rng, n, c.low, c.high);
+        const CandidateRelation relation(inst.problem);
+        const ExclusionSet none(relation);
+        const std::vector<uint32_t> antichains = Antichains(inst.problem);
+        TakeableForest forest(inst.weights, relation);
+        forest.Build(n, none, std::numeric_limits<int64_t>::max() / 4);
+        QuickFill quick(forest);
+        const int64_t total = forest.Total();
+        const int64_t smallest = *std::min_element(inst.weights.begin(), inst.weights.end());
+        const struct {
+            int64_t lo;
+            int64_t hi;
+        } ranges[] = {
+            {total, total},         {total, total + 3},     {total - smallest, total - smallest},
+            {total - 1, total - 1}, {total + 1, total + 5}, {total - smallest + 1, total - 1},
+            {2 * total, 3 * total},
+        };
+        for (const auto& range : ranges) {
+            const bool any = std::any_of(antichains.begin(), antichains.end(), [&](uint32_t set) {
+                const int64_t sum = test::SumOf(inst.weights, set);
+                return sum >= range.lo && sum <= range.hi;
+            });
+            SCOPED_TRACE("round " + std::to_string(round) + ", range " + std::to_string(range.lo) +
+                         " to " + std::to_string(range.hi));
+            // The dearer try keeps every file back, so that the lists alone answer; the usual
+            // one may first find the set by its table.
+            for (const bool larger : {false, true}) {
+                SCOPED_TRACE(larger ? "the larger reserve" : "the usual reserve");
+                const SearchAnswer answer =
+                    AsCandidates(forest, larger ? quick.FindWithLargerReserve(range.lo, range.hi)
+                                                : quick.Find(range.lo, range.hi, true));
+                EXPECT_EQ(answer.Found(), any);
+                EXPECT_NE(answer.verdict, SearchAnswer::Verdict::No);
+                if (answer.Found()) {
+                    ExpectNamesASet(inst.weights, antichains, answer);
+                    EXPECT_GE(answer.sum, range.lo);
+                    EXPECT_LE(answer.sum, range.hi);
+                }
+            }
+            (any ? yes : no) += 1;
+        }
+    }
+    EXPECT_GT(yes, 0);
+    EXPECT_GT(no, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, QuickFillFlatMeet, ::testing::ValuesIn(kFlatMeetCases),
                          test::CaseName<FlatMeetCase>);
 
