@@ -9,10 +9,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <functional>
 #include <new>
+#include <thread>
 
 #include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
@@ -95,6 +97,13 @@ int LeftOutText(LeftOutReason reason) {
             return str::LeftOutGraftName;
     }
     return str::LeftOutUnreadable;
+}
+
+// Threads that list directories and stat their entries beside the scan's own: most of a scan is
+// the system's work per entry, which several threads share; three keep the tree's sink busy.
+int ScanWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::min(3U, cores > 1 ? cores - 1 : 0U));
 }
 
 OutputSet::Folder ListsFolder(const BatchOptions& options) {
@@ -303,7 +312,8 @@ bool BatchCommand::ScanEntities() {
                                   .exactNames = true,
                                   .hiddenDirectories = !options_.skipHidden,
                                   .readableFiles = true,
-                                  .excludes = &excludes};
+                                  .excludes = &excludes,
+                                  .workers = ScanWorkers()};
     ScanTree tree(rootName, KeyRule::Exact);
     bool whole = false;
     {
