@@ -9,12 +9,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <functional>
 #include <new>
-#include <thread>
 
 #include "base/InterruptFlag.h"
 #include "base/StringNumbers.h"
@@ -97,13 +95,6 @@ int LeftOutText(LeftOutReason reason) {
             return str::LeftOutGraftName;
     }
     return str::LeftOutUnreadable;
-}
-
-// Threads that list directories and stat their entries beside the scan's own: most of a scan is
-// the system's work per entry, which several threads share; three keep the tree's sink busy.
-int ScanWorkers() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::min(3U, cores > 1 ? cores - 1 : 0U));
 }
 
 OutputSet::Folder ListsFolder(const BatchOptions& options) {
@@ -313,7 +304,7 @@ bool BatchCommand::ScanEntities() {
                                   .hiddenDirectories = !options_.skipHidden,
                                   .readableFiles = true,
                                   .excludes = &excludes,
-                                  .workers = ScanWorkers()};
+                                  .workers = CatalogueScanner::Workers()};
     ScanTree tree(rootName, KeyRule::Exact);
     bool whole = false;
     {

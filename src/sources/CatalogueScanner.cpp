@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -316,20 +316,21 @@ private:
     // Lists the sub-directories of one level's directories in threads beside the scan's, in the
     // order the scan enters them, while the scan hands the level's files to the sink. The scan
     // takes each listing when it enters the directory, so that the sink sees the same calls in
-    // the same order as without it; a directory that a thread could not open the scan enters
-    // itself, the way it enters every directory without threads, for the same reason and error.
+    // the same order as without it; one that no thread has begun the scan makes itself rather
+    // than wait. A directory that could not be opened so the scan enters the way it enters every
+    // directory without threads, for the same reason and error.
     class Ahead {
     public:
-        Ahead(LevelScan& scan, size_t first, size_t last) : scan_(scan) {
+        Ahead(LevelScan& scan, size_t first, size_t last)
+            : scan_(scan), reader_(std::make_unique<DirectoryReader>()) {
             for (size_t i = first; i <= last; ++i) {
                 starts_.push_back(jobs_.size());
                 const Dir& d = scan.dirs_[i];
                 for (const Listing::Name& s : d.listing.subdirs) {
-                    jobs_.push_back({scan.PathBelow(i, d.listing[s]), {}, false});
+                    jobs_.emplace_back(scan.PathBelow(i, d.listing[s]));
                 }
             }
             starts_.push_back(jobs_.size());
-            done_.assign(jobs_.size(), 0);
             const size_t threads =
                 std::min(static_cast<size_t>(scan.options_.workers), jobs_.size());
             for (size_t t = 0; t < threads; ++t) {
@@ -357,13 +358,19 @@ private:
             return count >= kAheadDirectories;
         }
 
-        // The listing of the `ordinal`th sub-directory of the level's `dir`th directory, once a
-        // thread has made it; nothing when it could not.
+        // The listing of the `ordinal`th sub-directory of the level's `dir`th directory; nothing
+        // when it could not be made so.
         std::optional<Listing> Take(size_t dir, size_t ordinal) {
-            const size_t j = starts_[dir] + ordinal;
-            std::unique_lock lock(mutex_);
-            ready_.wait(lock, [&] { return done_[j] != 0; });
-            Job& job = jobs_[j];
+            Job& job = jobs_[starts_[dir] + ordinal];
+            int state = kFree;
+            if (job.state.compare_exchange_strong(state, kClaimed, std::memory_order_acquire)) {
+                List(job, *reader_);
+                state = kDone;
+            }
+            while (state != kDone) {
+                job.state.wait(kClaimed, std::memory_order_acquire);
+                state = job.state.load(std::memory_order_acquire);
+            }
             if (!job.listed) {
                 return std::nullopt;
             }
@@ -372,21 +379,31 @@ private:
         }
 
     private:
+        static constexpr int kFree = 0;
+        static constexpr int kClaimed = 1;
+        static constexpr int kDone = 2;
+
         struct Job {
+            explicit Job(std::string path) : raw(std::move(path)) {}
             std::string raw;
             Listing listing;
-            bool listed;
+            bool listed = false;
+            std::atomic<int> state{kFree};
         };
 
         void Work() {
             DirectoryReader reader;
-            for (size_t j = next_.fetch_add(1); j < jobs_.size(); j = next_.fetch_add(1)) {
-                if (!stop_.load(std::memory_order_relaxed)) {
-                    List(jobs_[j], reader);
+            for (size_t j = next_.fetch_add(1); j < jobs_.size() && !stop_.load();
+                 j = next_.fetch_add(1)) {
+                Job& job = jobs_[j];
+                int state = kFree;
+                if (!job.state.compare_exchange_strong(state, kClaimed,
+                                                       std::memory_order_acquire)) {
+                    continue;
                 }
-                const std::lock_guard lock(mutex_);
-                done_[j] = 1;
-                ready_.notify_all();
+                List(job, reader);
+                job.state.store(kDone, std::memory_order_release);
+                job.state.notify_all();
             }
         }
 
@@ -408,13 +425,11 @@ private:
         }
 
         LevelScan& scan_;
-        std::vector<Job> jobs_;
+        std::unique_ptr<DirectoryReader> reader_;  // the scan's, for what it lists itself
+        std::deque<Job> jobs_;
         std::vector<size_t> starts_;  // per directory of the level, its first job
-        std::vector<char> done_;
         std::atomic<size_t> next_{0};
         std::atomic<bool> stop_{false};
-        std::mutex mutex_;
-        std::condition_variable ready_;
         std::vector<std::thread> threads_;
     };
 
@@ -535,18 +550,25 @@ private:
             classify(fd, 0, block.size());
             return;
         }
-        const size_t share = (block.size() + threads - 1) / threads;
+        // Small shares taken in turn, so that a thread the system holds back delays few entries.
+        constexpr size_t kShare = 128;
+        std::atomic<size_t> next{0};
+        const auto share = [&](int dir) {
+            for (size_t from = next.fetch_add(kShare); from < block.size();
+                 from = next.fetch_add(kShare)) {
+                classify(dir, from, std::min(block.size(), from + kShare));
+            }
+        };
         std::vector<std::thread> helpers;
         for (size_t t = 1; t < threads; ++t) {
-            helpers.emplace_back([&, t] {
+            helpers.emplace_back([&] {
                 // A descriptor of its own: threads that share one contend for its count in
                 // every call.
                 const Descriptor own(openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-                classify(own.Get() >= 0 ? own.Get() : fd, std::min(block.size(), t * share),
-                         std::min(block.size(), (t + 1) * share));
+                share(own.Get() >= 0 ? own.Get() : fd);
             });
         }
-        classify(fd, 0, std::min(block.size(), share));
+        share(fd);
         for (std::thread& h : helpers) {
             h.join();
         }
@@ -789,6 +811,11 @@ bool CatalogueScanner::IsDirectory(const QString& startDir) {
     struct stat st {};
     return !startDir.isEmpty() && stat(QFile::encodeName(startDir).constData(), &st) == 0 &&
            S_ISDIR(st.st_mode);
+}
+
+int CatalogueScanner::Workers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::min(3U, cores > 1 ? cores - 1 : 0U));
 }
 
 ScanOutcome CatalogueScanner::Scan(const QString& startDir, const QStringList& takenNames,

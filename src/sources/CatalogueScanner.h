@@ -68,6 +68,10 @@ public:
     // Links to a directory count: the start directory may be one.
     static bool IsDirectory(const QString& startDir);
 
+    // The workers (ScanOptions) worth giving a scan on this machine: most of a scan is the
+    // system's work per entry, which a few threads share; three keep a sink busy.
+    static int Workers();
+
     // The whole scan as rows (ScanCollector). A cancelled scan returns no entries.
     static ScanOutcome Scan(const QString& startDir, const QStringList& takenNames,
                             const ScanOptions& options = {}, const Progress& progress = {});

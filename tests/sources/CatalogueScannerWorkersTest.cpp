@@ -229,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // and a hidden folder with its file.
                     80 * 7},
         // 4,396 entries, 46 of each special kind: 4,212 files, the links, 46 folders of a file.
-        WorkersCase{"LargeFolder", LargeFolder, {.exactNames = true}, {u"*.skip"_qs}, 2 + 4258 + 92},
+        WorkersCase{
+            "LargeFolder", LargeFolder, {.exactNames = true}, {u"*.skip"_qs}, 2 + 4258 + 92},
         WorkersCase{"LargeFolderLinksFollowed", LargeFolder, {.followLinks = true}, {}, 4352},
         // Alpha, BETA, Gamma.txt and gamma with their files, gamma.TXT and the top folder.
         WorkersCase{"CaseTwins", CaseTwins, {}, {}, 10},
