@@ -43,6 +43,8 @@ struct ReportLines {
     bool html;
     const QLocale& locale;
     QByteArray text;
+    QString label_;  // the label of the last entity line, and its UTF-8
+    QByteArray labelUtf8_;
 
     void Line(const QString& line) {
         text += line.toUtf8();
@@ -59,9 +61,25 @@ struct ReportLines {
                QStringLiteral(")\"");
     }
 
+    // The line of every entity of a large tree: its parts go into the text one by one, each as
+    // UTF-8, which is the line's UTF-8 since no part begins or ends within a character.
     void EntityLine(int position, const QString& label, const clsEntity& e) {
-        Content(Number(position) + QStringLiteral(". ") +
-                Quoted(label, e.EntityName(), e.EntitySize()) + u'.');
+        text += Number(position).toUtf8();
+        text += ". ";
+        if (label.constData() != label_.constData()) {
+            label_ = label;
+            labelUtf8_ = label.toUtf8();
+        }
+        text += labelUtf8_;
+        text += '"';
+        text += Name(e.EntityName()).toUtf8();
+        text += " (";
+        text += Number(e.EntitySize()).toUtf8();
+        text += ")\".";
+        if (html) {
+            text += "<BR>";
+        }
+        text += "\r\n";
     }
 
     void SizeLine(const QString& label, double size) {
@@ -163,7 +181,7 @@ QByteArray ResultReport::Build(const DistributionResult& result, ReportFormat fo
                                const InterfaceStrings& strings, const QLocale& locale,
                                const QString& closingLine) {
     const ReportTexts texts(strings);
-    ReportLines out{format == ReportFormat::Html, locale, {}};
+    ReportLines out{format == ReportFormat::Html, locale, {}, {}, {}};
     out.text.reserve(Bound(result, texts, out.html) + 6 * closingLine.size());
     if (out.html) {
         WriteHtmlHead(out, texts);

@@ -125,8 +125,9 @@ TEST(SmallestFirst, AllFitOnlyWhereTheCountTakesEverySize) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SmallestFirst::AllFit(c.sizes, c.capacity), c.allFit);
         if (c.allFit) {
-            EXPECT_EQ(SmallestFirst::Count(c.sizes, SmallestFirst::Order(c.sizes, gate), c.capacity),
-                      static_cast<int32_t>(c.sizes.size()));
+            EXPECT_EQ(
+                SmallestFirst::Count(c.sizes, SmallestFirst::Order(c.sizes, gate), c.capacity),
+                static_cast<int32_t>(c.sizes.size()));
         }
     }
     for (uint64_t seed = 1; seed <= 20; ++seed) {
