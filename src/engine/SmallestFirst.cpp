@@ -38,27 +38,26 @@ std::vector<uint32_t> SmallestFirst::Order(const std::vector<double>& sizes, Pro
 }
 
 // A stable radix sort of the keys, a byte at a time from the lowest, passing over the bytes that
-// all keys share (most of the high ones for sizes of one tree): a few passes over the positions
-// instead of a comparison sort's n log n steps through the sizes.
+// all keys share (the highest ones for sizes of one tree): a few passes over the positions
+// instead of a comparison sort's n log n steps through the sizes. The keys are made from the
+// sizes in each pass rather than kept, which would take 8 bytes more per candidate.
 std::vector<uint32_t> SmallestFirst::Sorted(const std::vector<double>& sizes, ProgressGate& gate) {
     const size_t n = sizes.size();
-    std::vector<uint64_t> keys(n);
-    std::transform(sizes.begin(), sizes.end(), keys.begin(), KeyOf);
     std::vector<uint32_t> order(n);
     std::iota(order.begin(), order.end(), uint32_t{0});
     std::vector<uint32_t> next(n);
     for (int shift = 0; shift < 64; shift += 8) {
         gate.Tick(static_cast<int64_t>(n));
         std::array<size_t, 257> starts{};
-        for (const uint64_t key : keys) {
-            ++starts[((key >> shift) & 0xFF) + 1];
+        for (const double size : sizes) {
+            ++starts[((KeyOf(size) >> shift) & 0xFF) + 1];
         }
         if (std::any_of(starts.begin(), starts.end(), [n](size_t c) { return c == n; })) {
             continue;
         }
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
         for (const uint32_t p : order) {
-            next[starts[(keys[p] >> shift) & 0xFF]++] = p;
+            next[starts[(KeyOf(sizes[p]) >> shift) & 0xFF]++] = p;
         }
         order.swap(next);
     }
