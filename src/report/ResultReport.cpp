@@ -43,8 +43,6 @@ struct ReportLines {
     bool html;
     const QLocale& locale;
     QByteArray text;
-    QString label_;  // the label of the last entity line, and its UTF-8
-    QByteArray labelUtf8_;
 
     void Line(const QString& line) {
         text += line.toUtf8();
@@ -91,6 +89,9 @@ struct ReportLines {
         Content(QStringLiteral("*** *** ***"));
         Content(QString());
     }
+
+    QString label_ = {};  // the label of the last entity line, and its UTF-8
+    QByteArray labelUtf8_ = {};
 };
 
 void WriteContainer(ReportLines& out, const ReportTexts& t, const CntnrResult& r) {
@@ -181,7 +182,7 @@ QByteArray ResultReport::Build(const DistributionResult& result, ReportFormat fo
                                const InterfaceStrings& strings, const QLocale& locale,
                                const QString& closingLine) {
     const ReportTexts texts(strings);
-    ReportLines out{format == ReportFormat::Html, locale, {}, {}, {}};
+    ReportLines out{format == ReportFormat::Html, locale, {}};
     out.text.reserve(Bound(result, texts, out.html) + 6 * closingLine.size());
     if (out.html) {
         WriteHtmlHead(out, texts);
