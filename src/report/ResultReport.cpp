@@ -77,7 +77,8 @@ struct ReportLines {
         if (html) {
             text += "<BR>";
         }
-        text += "\r\n";
+        // Ended as every other line is.
+        Line(QString());
     }
 
     void SizeLine(const QString& label, double size) {
