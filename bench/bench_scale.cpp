@@ -231,7 +231,8 @@ ScanCost Scan(const QString& dir, bool entityTree) {
                                       .exactNames = true,
                                       .hiddenDirectories = true,
                                       .readableFiles = true,
-                                      .excludes = &none};
+                                      .excludes = &none,
+                                      .workers = tarvex::CatalogueScanner::Workers()};
     tarvex::CatalogueScanner scanner(dir, {QStringLiteral("Root")}, options);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly)) {

@@ -303,7 +303,8 @@ bool BatchCommand::ScanEntities() {
                                   .exactNames = true,
                                   .hiddenDirectories = !options_.skipHidden,
                                   .readableFiles = true,
-                                  .excludes = &excludes};
+                                  .excludes = &excludes,
+                                  .workers = CatalogueScanner::Workers()};
     ScanTree tree(rootName, KeyRule::Exact);
     bool whole = false;
     {

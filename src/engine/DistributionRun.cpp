@@ -1,10 +1,8 @@
 #include "engine/DistributionRun.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
-#include <numeric>
 
 #include "base/StringNumbers.h"
 #include "base/TarvexError.h"
@@ -12,6 +10,7 @@
 #include "engine/CandidatePool.h"
 #include "engine/ContainerFill.h"
 #include "engine/ProcessingOrder.h"
+#include "engine/SmallestFirst.h"
 #include "engine/TreeMembers.h"
 #include "engine/TreeOperations.h"
 #include "search/ProgressGate.h"
@@ -20,57 +19,6 @@
 namespace tarvex {
 
 namespace {
-
-// The smallest candidate in list order among the remaining ones; the first of equal ones.
-size_t SmallestOf(const std::vector<double>& sizes, const std::vector<char>& taken) {
-    size_t smallest = sizes.size();
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        if (taken[i] == 0 && (smallest == sizes.size() || sizes[i] < sizes[smallest])) {
-            smallest = i;
-        }
-    }
-    return smallest;
-}
-
-// The candidates in the order in which MaxKol picks the smallest one again and again. Taking them
-// in a stable ascending order is the same, except when a size is not a number, which no order
-// ranks; then they are picked one by one.
-// Positions as 4 bytes: the order is kept through the run, one for each candidate of millions.
-std::vector<uint32_t> SmallestFirst(const std::vector<double>& sizes, ProgressGate& gate) {
-    std::vector<uint32_t> order(sizes.size());
-    const bool ordered =
-        std::none_of(sizes.begin(), sizes.end(), [](double s) { return std::isnan(s); });
-    if (ordered) {
-        std::iota(order.begin(), order.end(), uint32_t{0});
-        std::stable_sort(order.begin(), order.end(), [&sizes, &gate](uint32_t a, uint32_t b) {
-            gate.Tick();
-            return sizes[a] < sizes[b];
-        });
-    } else {
-        std::vector<char> taken(sizes.size(), 0);
-        for (uint32_t& next : order) {
-            gate.Tick(static_cast<int64_t>(sizes.size()));
-            next = static_cast<uint32_t>(SmallestOf(sizes, taken));
-            taken[next] = 1;
-        }
-    }
-    return order;
-}
-
-// How many of the smallest candidates fit together into the largest container.
-int32_t MaxKolOf(const std::vector<double>& sizes, const std::vector<uint32_t>& order,
-                 double largestCapacity) {
-    int32_t maxKol = 0;
-    double picked = 0.0;
-    for (uint32_t i : order) {
-        picked += sizes[i];
-        if (largestCapacity - picked < 0) {
-            break;
-        }
-        ++maxKol;
-    }
-    return maxKol;
-}
 
 // Runs a part of the run, with its failures in the run's terms: false when it was cancelled.
 template <typename Part>
@@ -191,12 +139,17 @@ void DistributionRun::SetMaxKol(double largestCapacity) {
                       (std::isnan(*s.largest) && std::isnan(largestCapacity)))) {
         return;
     }
-    if (s.smallestFirst.empty()) {
-        s.smallestFirst = SmallestFirst(s.pool.Sizes(), s.gate);
+    const std::vector<double>& sizes = s.pool.Sizes();
+    // Where every candidate fits, so do the smallest of them, however many: the order is made
+    // only when a later capacity needs it.
+    const bool allFit = s.smallestFirst.empty() && SmallestFirst::AllFit(sizes, largestCapacity);
+    if (s.smallestFirst.empty() && !allFit) {
+        s.smallestFirst = SmallestFirst::Order(sizes, s.gate);
     }
     RollBack(0);
     s.largest = largestCapacity;
-    s.maxKol = MaxKolOf(s.pool.Sizes(), s.smallestFirst, largestCapacity);
+    s.maxKol = allFit ? static_cast<int32_t>(sizes.size())
+                      : SmallestFirst::Count(sizes, s.smallestFirst, largestCapacity);
 }
 
 bool DistributionRun::Fill(const ContainerPtr& container, int number, int count) {

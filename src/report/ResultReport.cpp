@@ -72,9 +72,26 @@ struct ReportLines {
                QStringLiteral(")\"");
     }
 
+    // The line of every entity of a large tree: its parts go into the text one by one, each as
+    // UTF-8, which is the line's UTF-8 since no part begins or ends within a character.
     void EntityLine(int position, const QString& label, const clsEntity& e) {
-        Content(Number(position) + QStringLiteral(". ") +
-                Quoted(label, e.EntityName(), e.EntitySize()) + u'.');
+        text += Number(position).toUtf8();
+        text += ". ";
+        if (label.constData() != label_.constData()) {
+            label_ = label;
+            labelUtf8_ = label.toUtf8();
+        }
+        text += labelUtf8_;
+        text += '"';
+        text += Name(e.EntityName()).toUtf8();
+        text += " (";
+        text += Number(e.EntitySize()).toUtf8();
+        text += ")\".";
+        if (html) {
+            text += "<BR>";
+        }
+        // Ended as every other line is.
+        Line(QString());
     }
 
     void SizeLine(const QString& label, double size) {
@@ -86,6 +103,9 @@ struct ReportLines {
         Content(QStringLiteral("*** *** ***"));
         Content(QString());
     }
+
+    QString label_ = {};  // the label of the last entity line, and its UTF-8
+    QByteArray labelUtf8_ = {};
 };
 
 void WriteContainer(ReportLines& out, const ReportTexts& t, const CntnrResult& r) {

@@ -1,5 +1,6 @@
 #include "settings/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -194,6 +195,10 @@ QString NumberText::Format(double value, const QLocale& locale) {
     char buffer[64];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    // Most numbers are whole and positive, their digits the text as it is.
+    if (std::all_of(buffer, result.ptr, [](char c) { return c >= '0' && c <= '9'; })) {
+        return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    }
     QString out;
     for (const char* p = buffer; p != result.ptr; ++p) {
         switch (*p) {

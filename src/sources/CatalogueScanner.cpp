@@ -10,11 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -98,9 +102,23 @@ struct Listing {
     std::vector<Name> subdirs;
     std::vector<Skipped> skipped;
     std::vector<std::pair<Name, QByteArray>> outside;  // followed links, their targets
+    // Per entry read, 1 when it is an entry of the tree: kept by a listing made off the scan's
+    // thread, whose progress the scan's thread counts when it takes the listing.
+    std::vector<unsigned char> found;
     int readError = 0;  // errno when reading the directory failed midway
     int excluded = 0;   // entries that the options excluded
 };
+
+// An entry as read, before it is classified.
+struct ReadEntry {
+    Listing::Name name;
+    unsigned char type;
+    bool dots;  // "." or "..", which only count as read
+};
+
+constexpr int kBlockEntries = CatalogueScanner::kBlockEntries;
+constexpr int kParallelEntries = CatalogueScanner::kParallelEntries;
+constexpr size_t kAheadDirectories = CatalogueScanner::kAheadDirectories;
 
 // How one directory entry goes into the tree.
 struct Found {
@@ -241,7 +259,7 @@ private:
                            errno);
             return false;
         }
-        Listing listing = List(dir.Get(), startRaw_);
+        Listing listing = List(dir.Get(), startRaw_, reader_, true);
         const int folder = sink_.Add(TreeSink::kNoFolder, name, Kind::Folder, 0);
         dirs_.push_back({startRaw_, 0, std::move(listing), -1, folder});
         start_ = std::move(dir);
@@ -260,29 +278,176 @@ private:
                        holder >= 0 ? errno : error);
             return false;
         }
-        std::string raw = dirs_[index].raw;
-        raw.append(name);
-        raw.push_back('/');
-        Listing listing = List(dir.Get(), raw);
+        std::string raw = PathBelow(index, name);
+        Listing listing = List(dir.Get(), raw, reader_, true);
+        Entered(index, name, std::move(raw), std::move(listing));
+        return true;
+    }
+
+    // A sub-directory that a thread ahead listed: its entries count towards the progress now,
+    // as they would have while it was read.
+    void EnterListed(size_t index, std::string_view name, Listing listing) {
+        for (const unsigned char kept : listing.found) {
+            if (!Tick()) {
+                break;
+            }
+            found_ += kept;
+        }
+        Tick();
+        listing.found = {};
+        Entered(index, name, PathBelow(index, name), std::move(listing));
+    }
+
+    void Entered(size_t index, std::string_view name, std::string raw, Listing listing) {
         const int folder = sink_.Add(dirs_[index].folder, name, Kind::Folder, 0);
         const size_t nameStart = dirs_[index].raw.size();
         dirs_.push_back(
             {std::move(raw), nameStart, std::move(listing), static_cast<int>(index), folder});
         Report(dirs_.size() - 1);
-        return true;
     }
+
+    std::string PathBelow(size_t index, std::string_view name) const {
+        std::string raw = dirs_[index].raw;
+        raw.append(name);
+        raw.push_back('/');
+        return raw;
+    }
+
+    // Lists the sub-directories of one level's directories in threads beside the scan's, in the
+    // order the scan enters them, while the scan hands the level's files to the sink. The scan
+    // takes each listing when it enters the directory, so that the sink sees the same calls in
+    // the same order as without it; one that no thread has begun the scan makes itself rather
+    // than wait. A directory that could not be opened so the scan enters the way it enters every
+    // directory without threads, for the same reason and error.
+    class Ahead {
+    public:
+        Ahead(LevelScan& scan, size_t first, size_t last)
+            : scan_(scan), reader_(std::make_unique<DirectoryReader>()) {
+            for (size_t i = first; i <= last; ++i) {
+                starts_.push_back(jobs_.size());
+                const Dir& d = scan.dirs_[i];
+                for (const Listing::Name& s : d.listing.subdirs) {
+                    jobs_.emplace_back(scan.PathBelow(i, d.listing[s]));
+                }
+            }
+            starts_.push_back(jobs_.size());
+            const size_t threads =
+                std::min(static_cast<size_t>(scan.options_.workers), jobs_.size());
+            for (size_t t = 0; t < threads; ++t) {
+                threads_.emplace_back([this] { Work(); });
+            }
+        }
+        ~Ahead() {
+            stop_.store(true, std::memory_order_relaxed);
+            for (std::thread& t : threads_) {
+                t.join();
+            }
+        }
+        Ahead(const Ahead&) = delete;
+        Ahead& operator=(const Ahead&) = delete;
+
+        // Worth it when the level holds several sub-directories.
+        static bool Worth(const LevelScan& scan, size_t first, size_t last) {
+            if (scan.options_.workers <= 0) {
+                return false;
+            }
+            size_t count = 0;
+            for (size_t i = first; i <= last && count < kAheadDirectories; ++i) {
+                count += scan.dirs_[i].listing.subdirs.size();
+            }
+            return count >= kAheadDirectories;
+        }
+
+        // The listing of the `ordinal`th sub-directory of the level's `dir`th directory; nothing
+        // when it could not be made so.
+        std::optional<Listing> Take(size_t dir, size_t ordinal) {
+            Job& job = jobs_[starts_[dir] + ordinal];
+            int state = kFree;
+            if (job.state.compare_exchange_strong(state, kClaimed, std::memory_order_acquire)) {
+                List(job, *reader_);
+                state = kDone;
+            }
+            while (state != kDone) {
+                job.state.wait(kClaimed, std::memory_order_acquire);
+                state = job.state.load(std::memory_order_acquire);
+            }
+            if (!job.listed) {
+                return std::nullopt;
+            }
+            job.listed = false;
+            return std::move(job.listing);
+        }
+
+    private:
+        static constexpr int kFree = 0;
+        static constexpr int kClaimed = 1;
+        static constexpr int kDone = 2;
+
+        struct Job {
+            explicit Job(std::string path) : raw(std::move(path)) {}
+            std::string raw;
+            Listing listing;
+            bool listed = false;
+            std::atomic<int> state{kFree};
+        };
+
+        void Work() {
+            DirectoryReader reader;
+            for (size_t j = next_.fetch_add(1); j < jobs_.size() && !stop_.load();
+                 j = next_.fetch_add(1)) {
+                Job& job = jobs_[j];
+                int state = kFree;
+                if (!job.state.compare_exchange_strong(state, kClaimed,
+                                                       std::memory_order_acquire)) {
+                    continue;
+                }
+                List(job, reader);
+                job.state.store(kDone, std::memory_order_release);
+                job.state.notify_all();
+            }
+        }
+
+        void List(Job& job, DirectoryReader& reader) {
+            const std::string_view below = std::string_view(job.raw).substr(
+                scan_.startRaw_.size(), job.raw.size() - 1 - scan_.startRaw_.size());
+            const Descriptor dir(openat(scan_.start_.Get(), std::string(below).c_str(),
+                                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+            if (dir.Get() < 0) {
+                return;
+            }
+            try {
+                job.listing = scan_.List(dir.Get(), job.raw, reader, false, &stop_);
+                job.listed = true;
+            } catch (...) {
+                // The scan enters it itself and meets the failure there.
+                job.listing = {};
+            }
+        }
+
+        LevelScan& scan_;
+        std::unique_ptr<DirectoryReader> reader_;  // the scan's, for what it lists itself
+        std::deque<Job> jobs_;
+        std::vector<size_t> starts_;  // per directory of the level, its first job
+        std::atomic<size_t> next_{0};
+        std::atomic<bool> stop_{false};
+        std::vector<std::thread> threads_;
+    };
 
     void Levels() {
         size_t levelStart = 0;
         bool found = true;
         while (found && !cancelled_) {
             const size_t last = dirs_.size() - 1;
+            std::optional<Ahead> ahead;
+            if (Ahead::Worth(*this, levelStart, last)) {
+                ahead.emplace(*this, levelStart, last);
+            }
             for (size_t i = levelStart; i <= last; ++i) {
                 AddFiles(i);
             }
             found = false;
             for (size_t i = levelStart; i <= last && !cancelled_; ++i) {
-                found = AddSubdirs(i) || found;
+                found = AddSubdirs(i, ahead ? &*ahead : nullptr, i - levelStart) || found;
             }
             levelStart = last + 1;
         }
@@ -317,44 +482,122 @@ private:
         listing.outside = {};
     }
 
-    Listing List(int fd, const std::string& raw) {
+    // Lists a directory. The entries are read a block at a time and the block's entries are
+    // classified (their stat calls, the most of a scan's time) by several threads when there are
+    // many; they are then kept in the order read. With `live` (the scan's own thread) every entry
+    // counts at once towards the progress, as the next one is read; otherwise `stop` ends the
+    // listing early and the listing keeps what it found for the scan's thread to count (Count).
+    Listing List(int fd, const std::string& raw, DirectoryReader& reader, bool live,
+                 const std::atomic<bool>* stop = nullptr) {
         Listing listing;
-        reader_.Start(fd);
-        while (Tick()) {
-            const std::optional<DirectoryReader::Entry> e = reader_.Next();
-            if (!e) {
-                listing.readError = reader_.Error();
+        reader.Start(fd);
+        std::vector<ReadEntry> block;
+        std::vector<Found> found;
+        bool more = true;
+        while (more) {
+            block.clear();
+            while (std::ssize(block) < kBlockEntries) {
+                const std::optional<DirectoryReader::Entry> e = reader.Next();
+                if (!e) {
+                    listing.readError = reader.Error();
+                    more = false;
+                    break;
+                }
+                const bool dots = IsDotOrDotDot(e->name);
+                block.push_back({dots ? Listing::Name{} : listing.Keep(e->name), e->type, dots});
+            }
+            ClassifyAll(fd, listing, block, found);
+            for (size_t i = 0; i < block.size(); ++i) {
+                if (live && !Tick()) {
+                    listing.Sort();
+                    return listing;
+                }
+                const bool kept = !block[i].dots && Place(fd, raw, listing, block[i], found[i]);
+                if (live) {
+                    found_ += kept ? 1 : 0;
+                } else {
+                    listing.found.push_back(kept ? 1 : 0);
+                }
+            }
+            if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
                 break;
             }
-            if (IsDotOrDotDot(e->name)) {
-                continue;
-            }
-            const Found found = Classify(fd, e->name, e->type, options_);
-            const std::string_view name(e->name);
-            if (IsExcluded(raw, name, found)) {
-                ++listing.excluded;
-                continue;
-            }
-            switch (found.what) {
-                case Found::File:
-                    listing.files.push_back({listing.Keep(name), found.size});
-                    ++found_;
-                    if (options_.followLinks && e->type != DT_REG) {
-                        NoteOutside(fd, raw, listing.files.back().name, listing);
-                    }
-                    break;
-                case Found::Directory:
-                    listing.subdirs.push_back(listing.Keep(name));
-                    ++found_;
-                    break;
-                case Found::Skipped:
-                    listing.skipped.push_back({listing.Keep(name), found.reason, found.error,
-                                               found.reason == LeftOutReason::HiddenDirectory});
-                    break;
-            }
+        }
+        // The read that found the end counts as well.
+        if (live) {
+            Tick();
         }
         listing.Sort();
         return listing;
+    }
+
+    // The stat calls of a block, in several threads when it is large: each entry is classified
+    // relative to the open directory alone, and the answers go where the entries were read.
+    void ClassifyAll(int fd, const Listing& listing, const std::vector<ReadEntry>& block,
+                     std::vector<Found>& found) const {
+        found.assign(block.size(), Found{});
+        const auto classify = [&](int dir, size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                if (!block[i].dots) {
+                    found[i] = Classify(dir, listing.names.data() + block[i].name.offset,
+                                        block[i].type, options_);
+                }
+            }
+        };
+        const size_t threads =
+            std::ssize(block) >= kParallelEntries ? static_cast<size_t>(options_.workers) + 1 : 1;
+        if (threads == 1) {
+            classify(fd, 0, block.size());
+            return;
+        }
+        // Small shares taken in turn, so that a thread the system holds back delays few entries.
+        constexpr size_t kShare = 128;
+        std::atomic<size_t> next{0};
+        const auto share = [&](int dir) {
+            for (size_t from = next.fetch_add(kShare); from < block.size();
+                 from = next.fetch_add(kShare)) {
+                classify(dir, from, std::min(block.size(), from + kShare));
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back([&] {
+                // A descriptor of its own: threads that share one contend for its count in
+                // every call.
+                const Descriptor own(openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                share(own.Get() >= 0 ? own.Get() : fd);
+            });
+        }
+        share(fd);
+        for (std::thread& h : helpers) {
+            h.join();
+        }
+    }
+
+    // Puts a classified entry where it belongs; true when it is an entry of the tree.
+    bool Place(int fd, const std::string& raw, Listing& listing, const ReadEntry& read,
+               const Found& found) const {
+        const std::string_view name = listing[read.name];
+        if (IsExcluded(raw, name, found)) {
+            ++listing.excluded;
+            return false;
+        }
+        switch (found.what) {
+            case Found::File:
+                listing.files.push_back({read.name, found.size});
+                if (options_.followLinks && read.type != DT_REG) {
+                    NoteOutside(fd, raw, read.name, listing);
+                }
+                return true;
+            case Found::Directory:
+                listing.subdirs.push_back(read.name);
+                return true;
+            case Found::Skipped:
+                listing.skipped.push_back({read.name, found.reason, found.error,
+                                           found.reason == LeftOutReason::HiddenDirectory});
+                return false;
+        }
+        return false;
     }
 
     bool IsExcluded(const std::string& dirRaw, std::string_view name, const Found& found) const {
@@ -409,27 +652,36 @@ private:
     // The directory is opened again for its sub-directories: holding every directory open from
     // its listing until its level is reached would take as many descriptors as a level has
     // directories.
-    bool AddSubdirs(size_t index) {
+    bool AddSubdirs(size_t index, Ahead* ahead, size_t inLevel) {
         const Listing listing = std::exchange(dirs_[index].listing, {});
         if (listing.subdirs.empty()) {
             return false;
         }
         Descriptor reopened;
-        int holder = start_.Get();
+        int holder = -1;
         int error = 0;
-        if (index > 0) {
-            const std::string& raw = dirs_[index].raw;
-            const std::string below =
-                raw.substr(startRaw_.size(), raw.size() - 1 - startRaw_.size());
-            reopened = Descriptor(openat(start_.Get(), below.c_str(),
-                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
-            holder = reopened.Get();
-            error = holder < 0 ? errno : 0;
-        }
+        bool held = false;
+        // Opened only when a sub-directory is entered here and not taken from a thread ahead.
+        const auto hold = [&] {
+            if (held) {
+                return;
+            }
+            held = true;
+            holder = start_.Get();
+            if (index > 0) {
+                const std::string& raw = dirs_[index].raw;
+                const std::string below =
+                    raw.substr(startRaw_.size(), raw.size() - 1 - startRaw_.size());
+                reopened = Descriptor(openat(start_.Get(), below.c_str(),
+                                             O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+                holder = reopened.Get();
+                error = holder < 0 ? errno : 0;
+            }
+        };
         QSet<QString> siblings;
         bool any = false;
-        for (const Listing::Name& s : listing.subdirs) {
-            const std::string_view name = listing[s];
+        for (size_t ordinal = 0; ordinal < listing.subdirs.size(); ++ordinal) {
+            const std::string_view name = listing[listing.subdirs[ordinal]];
             if (!FileNames::IsUtf8(name)) {
                 LeaveOutIn(index, name, Kind::Folder, LeftOutReason::NameNotUtf8);
                 continue;
@@ -439,7 +691,18 @@ private:
                 LeaveOutIn(index, name, Kind::Folder, LeftOutReason::CaseTwin);
                 continue;
             }
-            if (Enter(index, holder, error, name)) {
+            std::optional<Listing> listed;
+            if (ahead != nullptr && !cancelled_) {
+                listed = ahead->Take(inLevel, ordinal);
+            }
+            bool entered = true;
+            if (listed) {
+                EnterListed(index, name, std::move(*listed));
+            } else {
+                hold();
+                entered = Enter(index, holder, error, name);
+            }
+            if (entered) {
                 Take(key, siblings);
                 any = true;
             }
@@ -548,6 +811,11 @@ bool CatalogueScanner::IsDirectory(const QString& startDir) {
     struct stat st {};
     return !startDir.isEmpty() && stat(QFile::encodeName(startDir).constData(), &st) == 0 &&
            S_ISDIR(st.st_mode);
+}
+
+int CatalogueScanner::Workers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::min(3U, cores > 1 ? cores - 1 : 0U));
 }
 
 ScanOutcome CatalogueScanner::Scan(const QString& startDir, const QStringList& takenNames,

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 
 #include "sources/ScanOutcome.h"
@@ -32,6 +33,10 @@ struct ScanOptions {
     // it whole would take it along. They are no left-out entries. Null: none; else it must
     // outlive the scan.
     const ExcludePatterns* excludes = nullptr;
+    // Threads beside the caller's that list directories and stat their entries ahead of the
+    // scan: the sink still gets every call in the same order, from the caller's thread. 0: the
+    // caller's thread does it all.
+    int workers = 0;
 };
 
 // The source of a tree that lists a directory on disk for the catalogue scan (see TreeSource for
@@ -44,6 +49,8 @@ struct ScanOptions {
 // The walk holds directories by descriptor (openat, fstatat relative to the directory, never the
 // whole path again) and reads their entries in large blocks (DirectoryReader); names stay the
 // file system's bytes until the sink takes them, and only a directory's own listing is sorted.
+// With workers (ScanOptions), the sub-directories of a level are listed in those threads while
+// the level's files go to the sink, and a large directory's entries are classified by several.
 class CatalogueScanner final : public TreeSource {
 public:
     // Called every few hundred directory entries read, with the number of files and directories
@@ -61,6 +68,10 @@ public:
     // Links to a directory count: the start directory may be one.
     static bool IsDirectory(const QString& startDir);
 
+    // The workers (ScanOptions) worth giving a scan on this machine: most of a scan is the
+    // system's work per entry, which a few threads share; three keep a sink busy.
+    static int Workers();
+
     // The whole scan as rows (ScanCollector). A cancelled scan returns no entries.
     static ScanOutcome Scan(const QString& startDir, const QStringList& takenNames,
                             const ScanOptions& options = {}, const Progress& progress = {});
@@ -68,6 +79,12 @@ public:
     static constexpr int kLeftOutExamples = ScanOutcome::kLeftOutExamples;
     // Directory entries read between two calls of the progress callback.
     static constexpr int kEntriesPerProgress = 256;
+    // Entries of a directory read and classified at a time, and how many of them make it worth
+    // classifying them in the workers as well (ScanOptions).
+    static constexpr int kBlockEntries = 4096;
+    static constexpr int kParallelEntries = 1024;
+    // Sub-directories a level must hold before the workers list them ahead of the scan.
+    static constexpr size_t kAheadDirectories = 4;
 
 private:
     QString startDir_;
