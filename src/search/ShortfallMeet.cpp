@@ -28,6 +28,9 @@ SearchAnswer ShortfallMeet::LargestIn(int64_t lo, int64_t hi, bool largest) {
     }
     const int64_t from = most - hi;  // the shortfalls in range: [from, to]
     const int64_t to = most - lo;
+    if (static_cast<double>(to) > limits_.widestShare * static_cast<double>(most)) {
+        return SearchAnswer::Unknown();
+    }
     lists_.resize(static_cast<size_t>(forest_.Count()));
     const ForestIndex& f = forest_.Forest();
     // A part that cannot fall short by as little as `to` holds its largest sum in every set.
@@ -50,29 +53,26 @@ SearchAnswer ShortfallMeet::LargestIn(int64_t lo, int64_t hi, bool largest) {
     // about equally long.
     std::vector<size_t> order(parts.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return partLists[a].size() > partLists[b].size();
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return partLists[a].size() > partLists[b].size(); });
     struct Side {
         std::vector<size_t> parts;
-        std::vector<Sums> prefixes{Sums{0}};  // prefixes[k]: parts[0..k) combined
+        Sums sums{0};  // of the parts combined
     };
     Side sides[2];
     for (size_t k : order) {
-        Side& side = sides[0].prefixes.back().size() <= sides[1].prefixes.back().size()
-                         ? sides[0]
-                         : sides[1];
+        Side& side = sides[0].sums.size() <= sides[1].sums.size() ? sides[0] : sides[1];
         Sums next;
-        if (!Combine(side.prefixes.back(), partLists[k], to, next)) {
+        if (!Combine(side.sums, partLists[k], to, next)) {
             return SearchAnswer::Unknown();
         }
         side.parts.push_back(k);
-        side.prefixes.push_back(std::move(next));
+        side.sums.swap(next);
     }
     // One sweep: as a value of the first side grows, the least value of the second that
     // reaches `from` with it can only be smaller.
-    const Sums& a = sides[0].prefixes.back();
-    const Sums& b = sides[1].prefixes.back();
+    const Sums& a = sides[0].sums;
+    const Sums& b = sides[1].sums;
     gate_.Tick(static_cast<int64_t>(a.size() + b.size()));
     auto j = static_cast<std::ptrdiff_t>(b.size());
     int64_t bestTotal = -1;
@@ -99,17 +99,23 @@ SearchAnswer ShortfallMeet::LargestIn(int64_t lo, int64_t hi, bool largest) {
     if (bestTotal < 0) {
         return SearchAnswer::No();
     }
-    // The nodes behind the two values, part by part.
+    // The nodes behind the two values, part by part: each side's parts combined again up to
+    // its value alone, which keeps far fewer sums than the sweep needed.
     rebuilding_ = true;
     std::vector<int> taken = forest_.MaxSumNodes(whole);
     const int64_t values[2] = {bestA, bestTotal - bestA};
     for (int s = 0; s < 2; ++s) {
+        sides[s].sums.clear();
         std::vector<Sums> ownLists;
+        std::vector<Sums> prefixes{Sums{0}};  // prefixes[k]: the side's parts 0..k-1 combined
         for (size_t k : sides[s].parts) {
             ownLists.push_back(std::move(partLists[k]));
+            Sums next;
+            Combine(prefixes.back(), ownLists.back(), values[s], next);
+            prefixes.push_back(std::move(next));
         }
         std::vector<int64_t> share;
-        Shares(ownLists, sides[s].prefixes, values[s], share);
+        Shares(ownLists, prefixes, values[s], share);
         for (size_t k = 0; k < share.size(); ++k) {
             Nodes(parts[sides[s].parts[k]], share[k], taken);
         }
@@ -189,8 +195,8 @@ bool ShortfallMeet::Combine(const Sums& a, const Sums& b, int64_t cap, Sums& out
                 }
                 out.push_back(x + y);
             }
-            if (!rebuilding_ && (out.size() > 4 * limits_.largestList ||
-                                 spent_ + std::ssize(out) > limits_.work)) {
+            if (!rebuilding_ &&
+                (out.size() > 4 * limits_.largestList || spent_ + std::ssize(out) > limits_.work)) {
                 return false;
             }
         }

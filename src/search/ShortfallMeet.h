@@ -14,8 +14,12 @@ class ProgressGate;
 // How long the lists of shortfalls may grow before the answer is left unknown; the tests make
 // them small so that questions stay unknown.
 struct ShortfallLimits {
-    size_t largestList = size_t{1} << 21;  // sums in one list
-    int64_t work = int64_t{1} << 24;       // sums made in all
+    size_t largestList = size_t{1} << 20;  // sums in one list
+    int64_t work = int64_t{1} << 23;       // sums made in all
+    // Lists are tried only where MaxSum - lo is at most this share of MaxSum: beyond, most sets
+    // fall short by less than that, the lists would hold nearly all of them, and the sums up to
+    // hi, which meeting in the middle has listed already, are the fewer.
+    double widestShare = 0.5;
 };
 
 // Exact answers close to a forest's largest sum, by meeting in the middle over shortfalls: how
@@ -28,7 +32,7 @@ struct ShortfallLimits {
 // passed for what its children make); the parts are dealt to two sides whose lists are combined,
 // and one sweep over both finds a total shortfall in range. It answers about the forest it is
 // made for, as that forest stands at each call; unknown when a list would outgrow its limits
-// (far from the largest sum most sets fall short by less than the bound).
+// and far from the largest sum.
 class ShortfallMeet {
 public:
     ShortfallMeet(const TakeableForest& forest, ProgressGate& gate, ShortfallLimits limits = {})

@@ -110,6 +110,7 @@ TEST_P(AntichainDecisionShapes, ShortfallsAnswerWhereTheListsAndTablesGiveUp) {
     limits.meet.longFourListWork = 0;
     limits.tableWork = 0;
     limits.lastTableWork = 0;
+    limits.shortfall.widestShare = 1.0;
     std::mt19937_64 rng(1226);
     for (int round = 0; round < 20; ++round) {
         const Instance inst = MakeInstance(rng, shape);

@@ -34,6 +34,7 @@ using test::SumOf;
 
 struct Tally {
     int questions = 0;
+    int close = 0;  // whose range lies within half the largest sum
     int answered = 0;
 };
 
@@ -66,30 +67,32 @@ Tally AskAboutShapes(const Shape& shape, const ShortfallLimits& limits, uint64_t
             const int64_t width = q % 3 == 0 ? 0 : static_cast<int64_t>(rng() % 2000) * (q % 3);
             const int64_t lo = std::max<int64_t>(pivot + (q % 2 == 0 ? 1 : -width), 1);
             const int64_t hi = lo + width;
-            const std::optional<int64_t> largest = LargestSumIn(inst.weights, allowed, lo, hi);
+            const std::optional<int64_t> best = LargestSumIn(inst.weights, allowed, lo, hi);
             SCOPED_TRACE(std::string(shape.name) + ", round " + std::to_string(round) +
-                         ", question " + std::to_string(q) + ": before " +
-                         std::to_string(before) + ", [" + std::to_string(lo) + ", " +
-                         std::to_string(hi) + "]");
+                         ", question " + std::to_string(q) + ": before " + std::to_string(before) +
+                         ", [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
             TakeableForest forest(inst.weights, relation);
             forest.Build(before, chosen, hi);
             ProgressGate gate{SearchProgressCallback{}};
             ShortfallMeet meet(forest, gate, limits);
-            for (const bool most : {false, true}) {
+            const int64_t most = forest.MaxSum();
+            const bool close = lo > hi || most - std::max<int64_t>(lo, 0) <= most / 2;
+            for (const bool largest : {false, true}) {
                 ++tally.questions;
-                const SearchAnswer found = meet.LargestIn(lo, hi, most);
+                tally.close += close ? 1 : 0;
+                const SearchAnswer found = meet.LargestIn(lo, hi, largest);
                 if (!found.Proven()) {
                     continue;
                 }
                 ++tally.answered;
-                EXPECT_EQ(found.Found(), largest.has_value());
+                EXPECT_EQ(found.Found(), best.has_value());
                 if (!found.Found()) {
                     continue;
                 }
                 EXPECT_GE(found.sum, lo);
                 EXPECT_LE(found.sum, hi);
-                if (most) {
-                    EXPECT_EQ(found.sum, *largest);
+                if (largest) {
+                    EXPECT_EQ(found.sum, *best);
                 }
                 SearchAnswer named = SearchAnswer::Yes(found.sum);
                 for (int node : found.members) {
@@ -104,11 +107,17 @@ Tally AskAboutShapes(const Shape& shape, const ShortfallLimits& limits, uint64_t
 
 class ShortfallMeetShapes : public ::testing::TestWithParam<Shape> {};
 
-// With the usual limits, forests this small always get an answer, and it is what the sets
-// there are say: the largest sum in range, or some sum there, with the nodes that make it.
+// Lists allowed wherever the range lies: forests this small always get an answer, and it is
+// what the sets there are say: the largest sum in range, or some sum there, with the nodes that
+// make it. With the usual limits, the questions within half the largest sum get one.
 TEST_P(ShortfallMeetShapes, AnswersAsTheSetsThereAreSay) {
-    const Tally tally = AskAboutShapes(GetParam(), ShortfallLimits{}, 4711);
-    EXPECT_EQ(tally.answered, tally.questions);
+    ShortfallLimits anywhere;
+    anywhere.widestShare = 1.0;
+    const Tally everywhere = AskAboutShapes(GetParam(), anywhere, 4711);
+    EXPECT_EQ(everywhere.answered, everywhere.questions);
+    const Tally usual = AskAboutShapes(GetParam(), ShortfallLimits{}, 4711);
+    EXPECT_GE(usual.answered, usual.close);
+    EXPECT_LE(usual.answered, everywhere.answered);
 }
 
 // Lists of a few sums and little work: some questions stay unknown, and those answered are
@@ -117,6 +126,7 @@ TEST_P(ShortfallMeetShapes, ShortListsAnswerRightOrNotAtAll) {
     ShortfallLimits limits;
     limits.largestList = 6;
     limits.work = 60;
+    limits.widestShare = 1.0;
     const Tally tally = AskAboutShapes(GetParam(), limits, 815);
     EXPECT_LT(tally.answered, tally.questions);
     EXPECT_GT(tally.answered, 0);
