@@ -18,6 +18,14 @@ constexpr size_t kMergedValues = 8;
 }  // namespace
 
 SearchAnswer ShortfallMeet::LargestIn(int64_t lo, int64_t hi, bool largest) {
+    SearchAnswer answer = Sweep(lo, hi, largest);
+    // The lists are asked for seldom and can be long: their memory is not kept.
+    Sums().swap(scratch_);
+    std::vector<Sums>().swap(lists_);
+    return answer;
+}
+
+SearchAnswer ShortfallMeet::Sweep(int64_t lo, int64_t hi, bool largest) {
     spent_ = 0;
     rebuilding_ = false;
     const int64_t most = forest_.MaxSum();

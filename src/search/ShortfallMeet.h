@@ -45,6 +45,8 @@ public:
 private:
     using Sums = std::vector<int64_t>;
 
+    SearchAnswer Sweep(int64_t lo, int64_t hi, bool largest);
+
     // The shortfalls, up to cap, of the sets within a node's subtree.
     bool SubtreeList(int v, int64_t cap, Sums& out);
     // a + b for every pair, up to cap, in order and without repeats.
