@@ -14,6 +14,7 @@ AntichainDecision::AntichainDecision(const std::vector<int64_t>& weights,
       quick_(forest_),
       table_(forest_),
       meet_(forest_, gate, limits.meet),
+      shortfalls_(forest_, gate, limits.shortfall),
       reduced_(relation),
       gate_(gate),
       limits_(limits) {}
@@ -149,7 +150,11 @@ SearchAnswer AntichainDecision::Meet(int64_t lo, int64_t hi, bool largest) {
             gate_.Tick(forest_.Count());
             return Candidates(table_.LargestIn(lo, hi, largest));
         }
-        return SearchAnswer::Unknown();
+        // Close to the largest sum, the sets that fall short of it by little are few even where
+        // the sums on either side of a meet are far too many and the row of shortfalls far too
+        // long: the last way before the depth-first search, which would have to rule them out
+        // one branch at a time.
+        return Candidates(shortfalls_.LargestIn(lo, hi, largest));
     }
     return Candidates(std::move(found));
 }

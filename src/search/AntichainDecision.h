@@ -8,6 +8,7 @@
 #include "search/ExclusionSet.h"
 #include "search/QuickFill.h"
 #include "search/SearchAnswer.h"
+#include "search/ShortfallMeet.h"
 #include "search/SubsetSumTable.h"
 #include "search/TakeableForest.h"
 
@@ -20,8 +21,9 @@ class ProgressGate;
 // Sizes are whole units and not negative; the relation is symmetric. Answered by layers, the
 // cheapest first: bounds that say no (the largest sum that can be made, the common divisor), a
 // quick fill that says yes where sets are plentiful, then exact answers by a table of sums when
-// the limit is small and by meeting in the middle when it is not. Only the last can fail to
-// answer, when its lists would grow too long. Each question builds its takeable forest anew,
+// the limit is small and by meeting in the middle when it is not, and where the lists give up,
+// by lists of how far the sets fall short of the largest sum. Only those last ones can fail to
+// answer, when their lists would grow too long. Each question builds its takeable forest anew,
 // and the layers, made once for that forest, answer about it as it then stands.
 // How far the exact layers may go; the tests make them small so that questions stay unknown.
 struct DecisionLimits {
@@ -30,6 +32,7 @@ struct DecisionLimits {
     // The same where the lists gave up: far more than a question usually gets, and still far
     // less than the depth-first search that is left.
     int64_t lastTableWork = SubsetSumTable::kBudget * 16;
+    ShortfallLimits shortfall{};  // the lists of shortfalls, after that table
 };
 
 class AntichainDecision {
@@ -72,6 +75,7 @@ private:
     QuickFill quick_;
     SubsetSumTable table_;
     AntichainMeetInMiddle meet_;
+    ShortfallMeet shortfalls_;
     ExclusionSet reduced_;  // the chosen ones and those every set in range must hold
     ProgressGate& gate_;
     DecisionLimits limits_;

@@ -94,6 +94,67 @@ TEST_P(AntichainDecisionShapes, AnswersAsTheSetsThereAreSay) {
     }
 }
 
+// With meeting in the middle and the tables allowed next to nothing, the questions close to the
+// largest sums fall through to the lists of shortfalls, which answer every one of them as the
+// sets there are say: the decision is left unknown nowhere.
+TEST_P(AntichainDecisionShapes, ShortfallsAnswerWhereTheListsAndTablesGiveUp) {
+    const Shape& shape = GetParam();
+    DecisionLimits limits;
+    limits.meet.largestList = 1;
+    limits.meet.budget = 1;
+    limits.meet.largestTable = 0;
+    limits.meet.tableWork = 0;
+    limits.meet.countWork = 0;
+    limits.meet.largestQuarter = 1;
+    limits.meet.fourListWork = 0;
+    limits.meet.longFourListWork = 0;
+    limits.tableWork = 0;
+    limits.lastTableWork = 0;
+    limits.shortfall.widestShare = 1.0;
+    std::mt19937_64 rng(1226);
+    for (int round = 0; round < 20; ++round) {
+        const Instance inst = MakeInstance(rng, shape);
+        const SearchProblem& p = inst.problem;
+        const CandidateRelation relation(p);
+        ProgressGate gate{SearchProgressCallback{}};
+        AntichainDecision decision(inst.weights, relation, gate, limits);
+        const std::vector<uint32_t> antichains = Antichains(p);
+        for (int q = 0; q < 10; ++q) {
+            const int before = static_cast<int>(rng() % static_cast<uint64_t>(p.Count() + 1));
+            const std::vector<int> chosenList = RandomChosen(rng, p, before);
+            ExclusionSet chosen(relation);
+            for (int c : chosenList) {
+                chosen.Add(c);
+            }
+            const std::vector<uint32_t> allowed = Allowed(p, antichains, before, chosenList);
+            int64_t top = 0;
+            for (uint32_t mask : allowed) {
+                top = std::max(top, SumOf(inst.weights, mask));
+            }
+            // Just above the largest sum (no set) or a little below it.
+            const int64_t lo = std::max<int64_t>(top - (q % 2 == 0 ? -1 : q * 97), 1);
+            const int64_t hi = lo + (q % 3 == 0 ? 0 : q * 13);
+            const std::optional<int64_t> largest = LargestSumIn(inst.weights, allowed, lo, hi);
+            SCOPED_TRACE("round " + std::to_string(round) + ", question " + std::to_string(q) +
+                         ": before " + std::to_string(before) + ", [" + std::to_string(lo) + ", " +
+                         std::to_string(hi) + "]");
+            const auto within = decision.Within(before, chosen, lo, hi);
+            ASSERT_TRUE(within.Proven());
+            EXPECT_EQ(within.Found(), largest.has_value());
+            if (within.Found() && !within.members.empty()) {
+                ExpectNamesASet(inst.weights, allowed, within);
+            }
+            const auto most = decision.Largest(before, chosen, lo, hi);
+            ASSERT_TRUE(most.Proven());
+            EXPECT_EQ(most.Found(), largest.has_value());
+            if (largest) {
+                EXPECT_EQ(most.sum, *largest);
+                ExpectNamesASet(inst.weights, allowed, most);
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, AntichainDecisionShapes, ::testing::ValuesIn(kShapes), ShapeName);
 
 }  // namespace

@@ -283,6 +283,7 @@ DecisionLimits ShortLists() {
     limits.meet = MeetLimits{16, 256, 256, 32, 256, 4, 16, 16};
     limits.tableWork = 0;
     limits.lastTableWork = 0;
+    limits.shortfall = ShortfallLimits{4, 16};
     return limits;
 }
 

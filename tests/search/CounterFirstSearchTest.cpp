@@ -35,6 +35,7 @@ DecisionLimits ShortLists(int64_t lastTableWork) {
     limits.meet = MeetLimits{16, 256, 256, 32, 256, 4, 16, 16};
     limits.tableWork = 0;
     limits.lastTableWork = lastTableWork;
+    limits.shortfall = ShortfallLimits{4, 16};
     return limits;
 }
 
