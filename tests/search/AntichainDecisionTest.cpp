@@ -48,10 +48,7 @@ TEST_P(AntichainDecisionShapes, AnswersAsTheSetsThereAreSay) {
         for (int q = 0; q < 12; ++q) {
             const int before = static_cast<int>(rng() % static_cast<uint64_t>(p.Count() + 1));
             const std::vector<int> chosenList = RandomChosen(rng, p, before);
-            ExclusionSet chosen(relation);
-            for (int c : chosenList) {
-                chosen.Add(c);
-            }
+            const ExclusionSet chosen = test::Choosing(relation, chosenList);
             const std::vector<uint32_t> allowed = Allowed(p, antichains, before, chosenList);
             const int64_t pivot = SumOf(inst.weights, allowed[rng() % allowed.size()]);
             const int64_t width = q % 3 == 0 ? 0 : static_cast<int64_t>(rng() % 1000) * (q % 3);
@@ -122,10 +119,7 @@ TEST_P(AntichainDecisionShapes, ShortfallsAnswerWhereTheListsAndTablesGiveUp) {
         for (int q = 0; q < 10; ++q) {
             const int before = static_cast<int>(rng() % static_cast<uint64_t>(p.Count() + 1));
             const std::vector<int> chosenList = RandomChosen(rng, p, before);
-            ExclusionSet chosen(relation);
-            for (int c : chosenList) {
-                chosen.Add(c);
-            }
+            const ExclusionSet chosen = test::Choosing(relation, chosenList);
             const std::vector<uint32_t> allowed = Allowed(p, antichains, before, chosenList);
             int64_t top = 0;
             for (uint32_t mask : allowed) {

@@ -151,10 +151,7 @@ TEST(AntichainMeetInMiddleTest, BranchesMeetTheirTablesAsTheSetsThereAreSay) {
                 if (q % 2 == 1) {
                     chosen.push_back(static_cast<int>(rng() % static_cast<uint64_t>(before)));
                 }
-                ExclusionSet excluded(relation);
-                for (int c : chosen) {
-                    excluded.Add(c);
-                }
+                const ExclusionSet excluded = test::Choosing(relation, chosen);
                 const std::vector<uint32_t> allowed = test::Allowed(p, antichains, before, chosen);
                 const int64_t pivot = SumOf(inst.weights, allowed[rng() % allowed.size()]);
                 const int64_t width = q % 3 == 0 ? 0 : pivot / 40;

@@ -74,10 +74,7 @@ TEST(CompletionOracleTest, ANoIsCertainAndEnoughStepsAnswerAsTheSetsSay) {
                     const int n = p.Count();
                     const int t = 1 + static_cast<int>(rng() % static_cast<uint64_t>(n));
                     const std::vector<int> chosen = test::RandomChosen(rng, p, t);
-                    ExclusionSet taken(relation);
-                    for (int c : chosen) {
-                        taken.Add(c);
-                    }
+                    const ExclusionSet taken = test::Choosing(relation, chosen);
                     const int64_t most =
                         question % 3 == 0 ? 1 + static_cast<int64_t>(rng() % 3) : n;
                     const auto lo =

@@ -152,6 +152,14 @@ std::vector<uint32_t> Allowed(const SearchProblem& p, const std::vector<uint32_t
     return out;
 }
 
+ExclusionSet Choosing(const CandidateRelation& relation, const std::vector<int>& chosen) {
+    ExclusionSet set(relation);
+    for (int c : chosen) {
+        set.Add(c);
+    }
+    return set;
+}
+
 std::vector<int> RandomChosen(std::mt19937_64& rng, const SearchProblem& p, int from) {
     std::vector<int> chosen;
     for (int k = p.Count() - 1; k >= from; --k) {

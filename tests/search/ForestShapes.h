@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "search/CandidateRelation.h"
+#include "search/ExclusionSet.h"
 #include "search/SearchAnswer.h"
 #include "search/SearchProblem.h"
 
@@ -62,6 +64,8 @@ std::vector<uint32_t> Allowed(const SearchProblem& p, const std::vector<uint32_t
                               int before, const std::vector<int>& chosen);
 // A random set of candidates from the top positions down, as the builder chooses them.
 std::vector<int> RandomChosen(std::mt19937_64& rng, const SearchProblem& p, int from);
+// The exclusion set that has chosen `chosen`, in that order.
+ExclusionSet Choosing(const CandidateRelation& relation, const std::vector<int>& chosen);
 // The answer's members, in increasing order, are one of `allowed`, and their sum is its sum.
 void ExpectNamesASet(const std::vector<int64_t>& weights, const std::vector<uint32_t>& allowed,
                      const SearchAnswer& a);

@@ -234,10 +234,7 @@ TEST_P(QuickFillShapes, NamesOnlyAllowedSetsInTheRange) {
         for (int question = 0; question < 6; ++question) {
             const int before = std::max(p.Count() - static_cast<int>(rng() % 4), 1);
             const std::vector<int> chosen = test::RandomChosen(rng, p, before);
-            ExclusionSet excluded(relation);
-            for (int ch : chosen) {
-                excluded.Add(ch);
-            }
+            const ExclusionSet excluded = test::Choosing(relation, chosen);
             const std::vector<uint32_t> allowed = Allowed(p, antichains, before, chosen);
             const int64_t pivot = test::SumOf(inst.weights, allowed[rng() % allowed.size()]);
             const int64_t lo = std::max<int64_t>(pivot - static_cast<int64_t>(rng() % 40), 1);

@@ -52,10 +52,7 @@ Tally AskAboutShapes(const Shape& shape, const ShortfallLimits& limits, uint64_t
         for (int q = 0; q < 10; ++q) {
             const int before = static_cast<int>(rng() % static_cast<uint64_t>(p.Count() + 1));
             const std::vector<int> chosenList = RandomChosen(rng, p, before);
-            ExclusionSet chosen(relation);
-            for (int c : chosenList) {
-                chosen.Add(c);
-            }
+            const ExclusionSet chosen = test::Choosing(relation, chosenList);
             const std::vector<uint32_t> allowed = Allowed(p, antichains, before, chosenList);
             std::vector<int64_t> sums;
             for (uint32_t mask : allowed) {
