@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ForestShapes.h"
+
 namespace tarvex {
 namespace {
 
@@ -34,21 +36,6 @@ bool Above(const std::vector<int>& parent, int a, int b) {
     return false;
 }
 
-// Every answer of the index, as one list, so that two layouts can be compared whole.
-std::vector<int> Layout(const ForestIndex& index) {
-    std::vector<int> all{index.Count(), index.Complete() ? 1 : 0};
-    all.insert(all.end(), index.Roots().begin(), index.Roots().end());
-    for (int v = 0; v < index.Count(); ++v) {
-        all.push_back(index.Parent(v));
-        all.push_back(index.Enter(v));
-        all.push_back(index.Leave(v));
-        all.push_back(index.AtPreorder(v));
-        all.push_back(static_cast<int>(index.ChildrenEnd(v) - index.ChildrenBegin(v)));
-        all.insert(all.end(), index.ChildrenBegin(v), index.ChildrenEnd(v));
-    }
-    return all;
-}
-
 TEST(ForestIndexTest, TellsAncestryAsTheParentsDo) {
     for (const Forest& f : kForests) {
         SCOPED_TRACE(f.name);
@@ -74,7 +61,7 @@ TEST(ForestIndexTest, LaidOutAgainAnswersAsANewOne) {
             ForestIndex reused(before.parent);
             reused.Assign(after.parent);
             reused.Assign(after.parent);
-            EXPECT_EQ(Layout(reused), Layout(ForestIndex(after.parent)));
+            EXPECT_EQ(test::IndexLayout(reused), test::IndexLayout(ForestIndex(after.parent)));
         }
     }
 }

@@ -152,6 +152,20 @@ std::vector<uint32_t> Allowed(const SearchProblem& p, const std::vector<uint32_t
     return out;
 }
 
+std::vector<int> IndexLayout(const ForestIndex& index) {
+    std::vector<int> all{index.Count(), index.Complete() ? 1 : 0};
+    all.insert(all.end(), index.Roots().begin(), index.Roots().end());
+    for (int v = 0; v < index.Count(); ++v) {
+        all.push_back(index.Parent(v));
+        all.push_back(index.Enter(v));
+        all.push_back(index.Leave(v));
+        all.push_back(index.AtPreorder(v));
+        all.push_back(static_cast<int>(index.ChildrenEnd(v) - index.ChildrenBegin(v)));
+        all.insert(all.end(), index.ChildrenBegin(v), index.ChildrenEnd(v));
+    }
+    return all;
+}
+
 ExclusionSet Choosing(const CandidateRelation& relation, const std::vector<int>& chosen) {
     ExclusionSet set(relation);
     for (int c : chosen) {

@@ -10,6 +10,7 @@
 
 #include "search/CandidateRelation.h"
 #include "search/ExclusionSet.h"
+#include "search/ForestIndex.h"
 #include "search/SearchAnswer.h"
 #include "search/SearchProblem.h"
 
@@ -66,6 +67,8 @@ std::vector<uint32_t> Allowed(const SearchProblem& p, const std::vector<uint32_t
 std::vector<int> RandomChosen(std::mt19937_64& rng, const SearchProblem& p, int from);
 // The exclusion set that has chosen `chosen`, in that order.
 ExclusionSet Choosing(const CandidateRelation& relation, const std::vector<int>& chosen);
+// Every answer of a forest's index, as one list, so that two layouts can be compared whole.
+std::vector<int> IndexLayout(const ForestIndex& index);
 // The answer's members, in increasing order, are one of `allowed`, and their sum is its sum.
 void ExpectNamesASet(const std::vector<int64_t>& weights, const std::vector<uint32_t>& allowed,
                      const SearchAnswer& a);

@@ -114,20 +114,6 @@ int64_t LargestAllowedSum(const Instance& inst, const std::vector<uint32_t>& ant
     return largest;
 }
 
-std::vector<int> Layout(const ForestIndex& index) {
-    std::vector<int> all{index.Count(), index.Complete() ? 1 : 0};
-    all.insert(all.end(), index.Roots().begin(), index.Roots().end());
-    for (int v = 0; v < index.Count(); ++v) {
-        all.push_back(index.Parent(v));
-        all.push_back(index.Enter(v));
-        all.push_back(index.Leave(v));
-        all.push_back(index.AtPreorder(v));
-        all.insert(all.end(), index.ChildrenBegin(v), index.ChildrenEnd(v));
-        all.push_back(-2);
-    }
-    return all;
-}
-
 // What the forest answers without its layout, and with it when `whole`.
 void ExpectForest(const TakeableForest& forest, const Expected& e, const Instance& inst,
                   const std::vector<uint32_t>& antichains, bool whole) {
@@ -152,7 +138,7 @@ void ExpectForest(const TakeableForest& forest, const Expected& e, const Instanc
     if (!whole) {
         return;
     }
-    EXPECT_EQ(Layout(forest.Forest()), Layout(ForestIndex(e.parent)));
+    EXPECT_EQ(test::IndexLayout(forest.Forest()), test::IndexLayout(ForestIndex(e.parent)));
     int64_t sum = 0;
     for (int v : forest.MaxSumNodes()) {
         sum += forest.Weight(v);
