@@ -245,12 +245,12 @@ void FileSetWriter::AddFile(const QString& target, QByteArray contents, Failure 
     Add(Kind::New, target, std::move(contents), std::move(failure)).keepBackup = keepBackup;
 }
 
-void FileSetWriter::AddNewFile(const QString& target, QByteArray contents, Failure failure) {
-    Add(Kind::New, target, std::move(contents), std::move(failure)).mustBeNew = true;
-}
-
 void FileSetWriter::AddProducedFile(const QString& target, Producer produce, Failure failure) {
     Add(Kind::New, target, {}, std::move(failure)).produce = std::move(produce);
+}
+
+void FileSetWriter::AddNewFile(const QString& target, QByteArray contents, Failure failure) {
+    Add(Kind::New, target, std::move(contents), std::move(failure)).mustBeNew = true;
 }
 
 void FileSetWriter::AddStream(int fd, QByteArray contents, Failure failure) {

@@ -59,10 +59,10 @@ public:
     // becomes target + ".bak" in the same step (a failure there names the ".bak").
     void AddFile(const QString& target, QByteArray contents, Failure failure,
                  bool keepBackup = false);
+    // A file as AddFile writes it without a backup, its bytes made only when it is staged.
+    void AddProducedFile(const QString& target, Producer produce, Failure failure);
     // A file that must not be there yet: one that is (of any kind) stops the write (EEXIST).
     void AddNewFile(const QString& target, QByteArray contents, Failure failure);
-    // The same, its bytes made only when it is staged.
-    void AddProducedFile(const QString& target, Producer produce, Failure failure);
     // Bytes for an open descriptor (standard output), written in place.
     void AddStream(int fd, QByteArray contents, Failure failure);
     // The same, its bytes made only when they are written.

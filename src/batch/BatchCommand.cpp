@@ -485,7 +485,7 @@ BatchExit BatchCommand::WriteResults(const DistributionResult& result) {
     AddLists(outputs, result, *forms, paths);
     std::optional<LinkFarm> farm;
     if (!options_.linkFarm.isEmpty()) {
-        farm.emplace(entities_, *forms, ImagePaths(topFolder_), options_.hardLinks);
+        farm.emplace(entities_, *forms, paths, options_.hardLinks);
         farm->AddTo(outputs, options_.linkFarm, result);
     }
     if (options_.save) {

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,27 +70,14 @@ class UnsortedWalk {
 public:
     void Unsorted(const ByteSink& write, const DistributionResult& result, const ListForms& forms,
                   bool nullSeparated, const ImagePaths* graftPoints) {
-        std::vector<EntityPtr> empty;
-        for (EntityPtr& e : ListForms::OutermostUnsorted(result.Unsorted)) {
-            if (ListForms::IsEmpty(*e)) {
-                empty.push_back(std::move(e));
-            } else {
-                Append(write, forms, *e, nullSeparated, graftPoints);
-            }
-        }
-        empty_ = std::move(empty);
+        Walk(result,
+             [&](const clsEntity& e) { Append(write, forms, e, nullSeparated, graftPoints); });
     }
 
     void Empty(const ByteSink& write, const DistributionResult& result, const ListForms& forms,
                bool nullSeparated, const ImagePaths* graftPoints) {
         if (!empty_) {
-            std::vector<EntityPtr> empty;
-            for (EntityPtr& e : ListForms::OutermostUnsorted(result.Unsorted)) {
-                if (ListForms::IsEmpty(*e)) {
-                    empty.push_back(std::move(e));
-                }
-            }
-            empty_ = std::move(empty);
+            Walk(result, {});
         }
         for (const EntityPtr& e : *empty_) {
             Append(write, forms, *e, nullSeparated, graftPoints);
@@ -98,6 +86,20 @@ public:
     }
 
 private:
+    // Keeps the outermost unsorted entities that hold nothing and hands the others to `other`.
+    void Walk(const DistributionResult& result,
+              const std::function<void(const clsEntity&)>& other) {
+        std::vector<EntityPtr> empty;
+        for (EntityPtr& e : ListForms::OutermostUnsorted(result.Unsorted)) {
+            if (ListForms::IsEmpty(*e)) {
+                empty.push_back(std::move(e));
+            } else if (other) {
+                other(*e);
+            }
+        }
+        empty_ = std::move(empty);
+    }
+
     std::optional<std::vector<EntityPtr>> empty_;
 };
 
